@@ -1,0 +1,17 @@
+# brenlo_warnings(target): the warning set every target of the project builds with.
+function(brenlo_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
+    -Wold-style-cast -Wcast-align -Woverloaded-virtual -Wconversion -Wno-sign-conversion)
+endfunction()
+
+# brenlo_test(name SOURCES... LIBS...): one GoogleTest binary whose cases ctest lists one by one.
+# Qt tests run on the offscreen platform so that no display is needed.
+function(brenlo_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  brenlo_warnings(${name})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${name}
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+    DISCOVERY_TIMEOUT 60)
+endfunction()

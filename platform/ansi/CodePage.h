@@ -1,0 +1,47 @@
+// The ANSI code page in which every text of the system is held: single-byte strings (or
+// double-byte for far-east pages such as 932). It gives the upper-case mapping of the
+// platform's CharUpperBuffA (every letter that has a capital, length in bytes kept), the lead
+// bytes of a double-byte page, and conversion to Unicode for display and back for typing.
+// Its tables are derived from the system's iconv once per code page.
+#pragma once
+
+#include <QString>
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace ansi {
+
+class CodePage {
+public:
+    // Throws std::invalid_argument for a code page that iconv cannot convert.
+    explicit CodePage(int number);
+    ~CodePage();
+    CodePage(const CodePage&);
+    CodePage& operator=(const CodePage&);
+
+    // The process's code page: 1252 until setCurrent() is called (from the settings).
+    static const CodePage& current();
+    static void setCurrent(int number);
+
+    int number() const;
+    bool isDoubleByte() const;
+    bool isLeadByte(unsigned char byte) const;
+
+    // Upper-cases by the code page's mapping, byte for byte on a single-byte page; the result
+    // has the same length. Trail bytes of double-byte characters are left alone.
+    std::string upper(std::string_view text) const;
+    unsigned char upper(unsigned char byte) const;
+
+    QString toUnicode(std::string_view text) const;
+    // Characters that the code page cannot hold become '?'. canEncode tells beforehand.
+    std::string fromUnicode(const QString& text) const;
+    bool canEncode(const QString& text) const;
+
+private:
+    struct Tables;
+    std::shared_ptr<const Tables> m_tables;
+};
+
+} // namespace ansi

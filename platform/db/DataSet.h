@@ -1,0 +1,166 @@
+// TDataSet: a table-like set of rows with one current row, the base of every data set (the
+// Advantage tables and queries derive from it). It owns the fields, the edit buffer of the
+// current row and a small window of buffered rows around it that the data-aware controls show;
+// it never holds every row it has passed. Subclasses supply rows through the protected hooks.
+//
+// States and the calls that move between them:
+//
+//            open()/setActive(true)                edit()
+//  Inactive ----------------------------> Browse --------> Edit
+//      ^    <---------------------------- |  ^  <--------- |   post(): writes, Browse
+//      |      close()/setActive(false)    |  |   cancel()  |
+//      |                                  |  |             |
+//      |                  insert()/append()  | post()/cancel()
+//      |                                  v  |
+//      +--- close() from any state ---- Insert
+//
+// Beginning- and end-of-table flags (bof()/eof()):
+//   open(), first()           bof = true,  eof = (table empty)
+//   last()                    bof = (table empty), eof = true
+//   next() on the last row    eof = true, the last row stays current
+//   prior() on the first row  bof = true, the first row stays current
+//   any move that lands on a row in the middle, post(), moveBy() short of an end: both false
+//   an empty table: bof = eof = true; a closed data set: both true.
+// A move ends a pending edit or insert first: post() when the row was modified, else cancel().
+// AfterScroll follows every move (first, last, next, prior, moveBy, gotoBookmark, refresh),
+// once per move, also one that ends where it started; also after open() with at least one row,
+// after remove(), after insert()/append() (in Insert state) and after cancel() of an insert.
+// Neither post() nor close() raises it.
+#pragma once
+
+#include "db/Field.h"
+#include "db/Value.h"
+
+#include <QObject>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class TDataLink;
+class TDataSource;
+
+enum class TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert };
+
+// What a subclass knows of a column of its rows (the field definitions).
+struct TFieldDef {
+    std::string name;
+    TFieldType dataType = TFieldType::ftString;
+    int size = 0; // characters of a string field, else 0
+    bool required = false;
+};
+
+// A row as the subclass hands it over: its bookmark and its values in field-definition order.
+struct TRecordData {
+    std::int64_t bookmark = 0;
+    std::vector<TValue> values;
+};
+
+using TDataSetNotifyEvent = std::function<void(class TDataSet* dataSet)>;
+
+class TDataSet : public QObject {
+    Q_OBJECT
+public:
+    explicit TDataSet(QObject* owner = nullptr);
+    ~TDataSet() override;
+
+    // The component's name (objectName): the "%s" before ": " in its database errors.
+    QString name() const { return objectName(); }
+
+    bool active() const { return m_state != TDataSetState::dsInactive; }
+    void setActive(bool value);
+    void open() { setActive(true); }
+    void close() { setActive(false); }
+    TDataSetState state() const { return m_state; }
+
+    // Fields: persistent fields attached before opening bind to the definitions by name;
+    // without any, the data set makes one field per definition when it opens and frees them
+    // when it closes.
+    const std::vector<TField*>& fields() const { return m_fields; }
+    const std::vector<TFieldDef>& fieldDefs() const { return m_fieldDefs; }
+    TField* findField(const QString& name) const;
+    TField* fieldByName(const QString& name) const; // EDatabaseError "Field '%s' not found"
+
+    bool bof() const { return m_bof; }
+    bool eof() const { return m_eof; }
+    bool isEmpty() const;
+    void first();
+    void last();
+    void next();
+    void prior();
+    int moveBy(int distance); // returns the distance actually moved
+    std::int64_t bookmark() const; // of the current row; 0 when none
+    void gotoBookmark(std::int64_t bookmark);
+    void refresh(); // re-reads the window around the current row
+
+    void edit();   // Browse -> Edit (a row already in Edit or Insert stays so)
+    void insert(); // a new row before the current one, in Insert state
+    void append(); // a new row at the end, in Insert state
+    void post();   // writes the edit buffer; Edit/Insert -> Browse
+    void cancel(); // drops the edit buffer; Edit/Insert -> Browse
+    void remove(); // deletes the current row (the platform's Delete)
+    bool modified() const { return m_modified; }
+    virtual bool canModify() const { return true; }
+
+    // Row count and the current row's place (from 1) for a scroll bar. Both may cost a scan
+    // in the subclass, so controls ask for them only when they need them, never on open.
+    virtual std::int64_t recordCount();
+    virtual std::int64_t recNo();
+
+    // Events, wired by the owner. Each gets this data set.
+    TDataSetNotifyEvent BeforeOpen, AfterOpen, BeforeClose, AfterClose;
+    TDataSetNotifyEvent BeforePost, AfterPost, BeforeScroll, AfterScroll;
+
+    // --- for TField ---------------------------------------------------------------------
+    // The value of a field in the current row (the edit buffer while editing), or in the
+    // window row `windowRow` for the controls. A field not bound gives null.
+    TValue fieldValue(const TField* field) const;
+    TValue fieldValueAt(const TField* field, int windowRow) const;
+    // Writes into the edit buffer; starts nothing (the field checks state, width and kind).
+    void setFieldValue(TField* field, const TValue& value);
+
+    // --- for TDataSource and TDataLink --------------------------------------------------
+    void attachLink(TDataLink* link);
+    void detachLink(TDataLink* link);
+    int windowRowCount() const;    // rows now in the window
+    int activeWindowRow() const;   // the current row's place in the window, or -1
+    void updateRecord();           // asks every link to write its pending input (before post)
+
+protected:
+    // Hooks for subclasses. Each throws an Exception on failure.
+    virtual std::vector<TFieldDef> internalOpen() = 0; // opens the rows, returns definitions
+    virtual void internalClose() = 0;
+    virtual std::vector<TRecordData> fetchFirst(int n) = 0;
+    virtual std::vector<TRecordData> fetchLast(int n) = 0; // nearest the end first
+    virtual std::vector<TRecordData> fetchAfter(const TRecordData& from, int n) = 0;
+    virtual std::vector<TRecordData> fetchBefore(const TRecordData& from, int n) = 0; // nearest first
+    virtual std::optional<TRecordData> fetchBookmark(std::int64_t bookmark) = 0;
+    virtual void internalEdit(const TRecordData& row) = 0;   // takes the record lock
+    virtual void internalCancel(const TRecordData& row) = 0; // releases it (edit only)
+    // Writes the changed values (by field-definition index); returns the row as stored.
+    virtual TRecordData internalPost(const std::optional<TRecordData>& original,
+                                     const std::vector<std::pair<int, TValue>>& changes) = 0;
+    virtual void internalDelete(const TRecordData& row) = 0;
+    virtual std::int64_t internalRecordCount() = 0;
+    virtual std::int64_t internalRecNo(const TRecordData& row) = 0;
+
+    // For subclasses that change the order of an open data set (an index switch): reloads the
+    // window around `row` (or the first row) without raising AfterScroll.
+    void resyncAt(const std::optional<TRecordData>& row);
+    // The current row, when there is one.
+    const TRecordData* currentRecord() const;
+
+private:
+    friend class TField;
+    struct Impl;
+    std::unique_ptr<Impl> d;
+    TDataSetState m_state = TDataSetState::dsInactive;
+    bool m_bof = true;
+    bool m_eof = true;
+    bool m_modified = false;
+    std::vector<TField*> m_fields;
+    std::vector<TFieldDef> m_fieldDefs;
+};
