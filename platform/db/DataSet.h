@@ -19,13 +19,18 @@
 //   last()                    bof = (table empty), eof = true
 //   next() on the last row    eof = true, the last row stays current
 //   prior() on the first row  bof = true, the first row stays current
+//   next() while eof, prior() while bof: no move at all (and no AfterScroll)
 //   any move that lands on a row in the middle, post(), moveBy() short of an end: both false
+//   insert(): flags kept; append(): bof = false, eof = true (the new row stands at the end)
 //   an empty table: bof = eof = true; a closed data set: both true.
-// A move ends a pending edit or insert first: post() when the row was modified, else cancel().
-// AfterScroll follows every move (first, last, next, prior, moveBy, gotoBookmark, refresh),
-// once per move, also one that ends where it started; also after open() with at least one row,
-// after remove(), after insert()/append() (in Insert state) and after cancel() of an insert.
-// Neither post() nor close() raises it.
+// A move ends a pending edit or insert first (checkBrowseMode): the controls write their
+// pending input, then post() when the row was modified, else cancel().
+// AfterScroll follows every move (first, last, next, prior, moveBy, gotoBookmark), once per
+// move, also one that ends where it started; also after open() with at least one row, after
+// remove(), after insert()/append() (in Insert state) and after cancel() of an insert.
+// Neither post(), refresh() nor close() raises it.
+// close() with a modified row pending posts it first; when that post fails the error is raised
+// and the data set stays open with the row pending. An unmodified pending row is dropped.
 #pragma once
 
 #include "db/Field.h"
@@ -104,6 +109,8 @@ public:
     void remove(); // deletes the current row (the platform's Delete)
     bool modified() const { return m_modified; }
     virtual bool canModify() const { return true; }
+    // Ends a pending edit or insert: updateRecord(), then post() if modified, else cancel().
+    void checkBrowseMode();
 
     // Row count and the current row's place (from 1) for a scroll bar. Both may cost a scan
     // in the subclass, so controls ask for them only when they need them, never on open.
@@ -113,6 +120,8 @@ public:
     // Events, wired by the owner. Each gets this data set.
     TDataSetNotifyEvent BeforeOpen, AfterOpen, BeforeClose, AfterClose;
     TDataSetNotifyEvent BeforePost, AfterPost, BeforeScroll, AfterScroll;
+    TDataSetNotifyEvent BeforeEdit, AfterEdit, BeforeInsert, AfterInsert;
+    TDataSetNotifyEvent BeforeCancel, AfterCancel, BeforeDelete, AfterDelete;
 
     // --- for TField ---------------------------------------------------------------------
     // The value of a field in the current row (the edit buffer while editing), or in the
@@ -128,6 +137,7 @@ public:
     int windowRowCount() const;    // rows now in the window
     int activeWindowRow() const;   // the current row's place in the window, or -1
     void updateRecord();           // asks every link to write its pending input (before post)
+    void bufferCountChanged();     // a link's bufferCount changed: resize the window
 
 protected:
     // Hooks for subclasses. Each throws an Exception on failure.
@@ -140,6 +150,8 @@ protected:
     virtual std::optional<TRecordData> fetchBookmark(std::int64_t bookmark) = 0;
     virtual void internalEdit(const TRecordData& row) = 0;   // takes the record lock
     virtual void internalCancel(const TRecordData& row) = 0; // releases it (edit only)
+    // internalPost releases the record lock of an edited row once it is written; internalDelete
+    // releases it when the row was being edited.
     // Writes the changed values (by field-definition index); returns the row as stored.
     virtual TRecordData internalPost(const std::optional<TRecordData>& original,
                                      const std::vector<std::pair<int, TValue>>& changes) = 0;
@@ -152,9 +164,22 @@ protected:
     void resyncAt(const std::optional<TRecordData>& row);
     // The current row, when there is one.
     const TRecordData* currentRecord() const;
+    // For subclass destructors (the hooks are gone once ~TDataSet runs): posts a modified
+    // pending row when it can, then closes without events. Never throws.
+    void closeForDestruction() noexcept;
+    // Closes at once without events and without posting: a pending row is dropped. For a
+    // connection that must drop its handles even when an ordinary close() was refused.
+    void forceClose() noexcept;
 
 private:
     friend class TField;
+    void checkActive() const;
+    void bindFields();
+    void beginInsert(bool atEnd);
+    void forceEndEdit() noexcept;
+    void closeNow() noexcept;
+    void addField(TField* field);             // TField::setDataSet
+    void removeField(TField* field) noexcept; // a persistent field leaving
     struct Impl;
     std::unique_ptr<Impl> d;
     TDataSetState m_state = TDataSetState::dsInactive;

@@ -26,6 +26,7 @@ public:
 
 private:
     friend class TDataLink;
+    friend class TDataSet; // clears m_dataSet when the data set goes
     TDataSet* m_dataSet = nullptr;
     std::vector<TDataLink*> m_links;
 };

@@ -72,6 +72,7 @@ private:
     bool m_readOnly = false;
     bool m_visible = true;
     int m_fieldNo = -1;
+    bool m_isDefault = false; // made by the data set at open, freed at close
     TDataSet* m_dataSet = nullptr;
 };
 
@@ -135,6 +136,9 @@ class TCurrencyField : public TFloatField {
 public:
     using TFloatField::TFloatField;
     TFieldType dataType() const override { return TFieldType::ftCurrency; }
+
+protected:
+    QString formatText(const TValue& v) const override; // two decimals
 };
 
 class TBooleanField : public TField {

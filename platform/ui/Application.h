@@ -10,13 +10,22 @@
 
 #include <exception>
 #include <functional>
+#include <memory>
 
+class QApplication;
 class QWidget;
 
 class TApplication {
 public:
+    // Creates the Qt application object, which this object owns; sets the global Application.
     TApplication(int& argc, char** argv);
     ~TApplication();
+    TApplication(const TApplication&) = delete;
+    TApplication& operator=(const TApplication&) = delete;
+
+    QApplication* qtApplication() const { return m_qt.get(); }
+    // Runs the message loop until the last window closes; returns its exit code (0).
+    int run();
 
     QString title() const { return m_title; }
     void setTitle(const QString& title) { m_title = title; }
@@ -27,9 +36,18 @@ public:
 
     // The error box text for a message: a full stop added by the rule above.
     static QString errorBoxText(const QString& message);
+    // The title the platform derives from the program file: its name without folder or
+    // extension; "Brenlo" when the program's name is not known.
+    static QString titleFromProgram(const char* argv0);
 
 private:
     QString m_title;
+    std::unique_ptr<QApplication> m_qt;
 };
 
 extern TApplication* Application;
+
+// The last-resort handler for a failure during start-up: shows the "Application Error" box
+// naming the exception's class and giving its message (also written to standard error), and
+// returns the process exit code, 1.
+int ShowApplicationError(const std::exception& e);

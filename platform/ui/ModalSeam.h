@@ -32,5 +32,6 @@ using TModalAnswerer = std::function<TModalAnswer(const TModalRequest&)>;
 
 // Installs an answerer (tests); an empty one restores the real windows.
 void setModalAnswerer(TModalAnswerer answerer);
+bool hasModalAnswerer();
 // Runs one request: through the answerer when one is installed, else in a real modal window.
 TModalAnswer runModal(const TModalRequest& request);

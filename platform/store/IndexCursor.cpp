@@ -1,0 +1,189 @@
+#include "store/IndexCursor.h"
+
+#include "store/SqlName.h"
+#include "store/SqliteDatabase.h"
+#include "store/SqliteStatement.h"
+#include "store/StatementReset.h"
+#include "store/TableSchema.h"
+
+namespace store {
+
+namespace {
+
+bool isNullValue(const Value& value) { return std::holds_alternative<std::monostate>(value); }
+
+
+} // namespace
+
+IndexCursor::IndexCursor(SqliteDatabase& db, const TableSchema& schema, const RowSelect& select,
+                         std::string indexName, std::vector<int> key)
+    : m_db(db), m_schema(schema), m_select(select), m_indexName(std::move(indexName)), m_key(std::move(key))
+{
+}
+
+IndexCursor::~IndexCursor() = default;
+
+std::vector<IndexCursor::Seek> IndexCursor::seeksAfter(const std::vector<Value>& key) const
+{
+    const int keys = static_cast<int>(m_key.size());
+    std::vector<Seek> seeks{{keys, Bound::Greater, true}};
+    for (int level = keys - 1; level >= 0; --level)
+        seeks.push_back({level, isNullValue(key[level]) ? Bound::NotNull : Bound::Greater, true});
+    return seeks;
+}
+
+std::vector<IndexCursor::Seek> IndexCursor::seeksBefore(const std::vector<Value>& key) const
+{
+    const int keys = static_cast<int>(m_key.size());
+    std::vector<Seek> seeks{{keys, Bound::Less, false}};
+    for (int level = keys - 1; level >= 0; --level) {
+        if (isNullValue(key[level]))
+            continue; // nothing sorts before NULL
+        seeks.push_back({level, Bound::Less, false});
+        seeks.push_back({level, Bound::IsNull, false});
+    }
+    return seeks;
+}
+
+std::vector<Value> IndexCursor::keyOf(const Row& row)
+{
+    std::vector<Value> key;
+    key.reserve(m_key.size());
+    const bool complete = row.values.size() == m_schema.columns().size();
+    if (!complete && !m_key.empty())
+        throw StoreError(ErrGeneric, "A position needs the row's values");
+    for (int position : m_key)
+        key.push_back(row.values[position]);
+    return key;
+}
+
+SqliteStatement& IndexCursor::statementFor(const Seek& seek, const std::vector<Value>& key, bool counting)
+{
+    std::string id = counting ? "c" : (seek.ascending ? "a" : "d");
+    id += std::to_string(seek.equal) + ":" + std::to_string(static_cast<int>(seek.bound)) + ":";
+    for (int i = 0; i < seek.equal; ++i)
+        id += isNullValue(key[i]) ? 'n' : 'v';
+    auto& slot = m_statements[id];
+    if (slot)
+        return *slot;
+
+    std::string where;
+    int parameter = 0;
+    auto add = [&where](const std::string& term) { where += (where.empty() ? " WHERE " : " AND ") + term; };
+    for (int i = 0; i < seek.equal; ++i) {
+        const std::string column = quoted(m_schema.columns()[m_key[i]].name);
+        add(isNullValue(key[i]) ? column + " IS NULL" : column + " = ?" + std::to_string(++parameter));
+    }
+    const bool onRowId = seek.equal == static_cast<int>(m_key.size());
+    const std::string bounded = onRowId ? std::string("rowid") : quoted(m_schema.columns()[m_key[seek.equal]].name);
+    switch (seek.bound) {
+    case Bound::None: break;
+    case Bound::Greater: add(bounded + " > ?" + std::to_string(++parameter)); break;
+    case Bound::Less: add(bounded + " < ?" + std::to_string(++parameter)); break;
+    case Bound::IsNull: add(bounded + " IS NULL"); break;
+    case Bound::NotNull: add(bounded + " IS NOT NULL"); break;
+    }
+
+    std::string sql;
+    if (counting) {
+        sql = "SELECT count(*) FROM " + quoted(m_schema.name()) + where;
+    } else {
+        const char* direction = seek.ascending ? " ASC" : " DESC";
+        std::string order;
+        for (int position : m_key)
+            order += quoted(m_schema.columns()[position].name) + direction + ", ";
+        order += std::string("rowid") + direction;
+        sql = m_select.sql() + where + " ORDER BY " + order + " LIMIT ?" + std::to_string(++parameter);
+    }
+    slot = std::make_unique<SqliteStatement>(m_db, sql);
+    return *slot;
+}
+
+int IndexCursor::bindSeek(SqliteStatement& statement, const Seek& seek, const std::vector<Value>& key, RowId id)
+{
+    int parameter = 0;
+    for (int i = 0; i < seek.equal; ++i)
+        if (!isNullValue(key[i]))
+            statement.bind(++parameter, key[i]);
+    if (seek.bound == Bound::Greater || seek.bound == Bound::Less) {
+        if (seek.equal == static_cast<int>(m_key.size()))
+            statement.bindInt(++parameter, id);
+        else
+            statement.bind(++parameter, key[seek.equal]);
+    }
+    return parameter;
+}
+
+void IndexCursor::collect(const std::vector<Seek>& seeks, const std::vector<Value>& key, RowId id, int n,
+                          std::vector<Row>& rows)
+{
+    for (const Seek& seek : seeks) {
+        if (static_cast<int>(rows.size()) >= n)
+            return;
+        SqliteStatement& statement = statementFor(seek, key, false);
+        StatementReset done(statement);
+        const int parameters = bindSeek(statement, seek, key, id);
+        statement.bindInt(parameters + 1, n - static_cast<int>(rows.size()));
+        while (statement.step())
+            rows.push_back(m_select.read(statement));
+    }
+}
+
+std::vector<Row> IndexCursor::first(int n)
+{
+    std::vector<Row> rows;
+    if (n > 0)
+        collect({{0, Bound::None, true}}, {}, 0, n, rows);
+    return rows;
+}
+
+std::vector<Row> IndexCursor::last(int n)
+{
+    std::vector<Row> rows;
+    if (n > 0)
+        collect({{0, Bound::None, false}}, {}, 0, n, rows);
+    return rows;
+}
+
+std::vector<Row> IndexCursor::after(const Row& from, int n)
+{
+    std::vector<Row> rows;
+    if (n > 0) {
+        const std::vector<Value> key = keyOf(from);
+        collect(seeksAfter(key), key, from.id, n, rows);
+    }
+    return rows;
+}
+
+std::vector<Row> IndexCursor::before(const Row& from, int n)
+{
+    std::vector<Row> rows;
+    if (n > 0) {
+        const std::vector<Value> key = keyOf(from);
+        collect(seeksBefore(key), key, from.id, n, rows);
+    }
+    return rows;
+}
+
+std::int64_t IndexCursor::count()
+{
+    SqliteStatement& statement = statementFor({0, Bound::None, true}, {}, true);
+    StatementReset done(statement);
+    return statement.step() ? statement.integer(0) : 0;
+}
+
+std::int64_t IndexCursor::position(const Row& at)
+{
+    const std::vector<Value> key = keyOf(at);
+    std::int64_t total = 0;
+    for (const Seek& seek : seeksBefore(key)) {
+        SqliteStatement& statement = statementFor(seek, key, true);
+        StatementReset done(statement);
+        bindSeek(statement, seek, key, at.id);
+        if (statement.step())
+            total += statement.integer(0);
+    }
+    return total;
+}
+
+} // namespace store

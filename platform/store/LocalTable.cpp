@@ -1,0 +1,200 @@
+#include "store/LocalTable.h"
+
+#include "store/IndexCursor.h"
+#include "store/SqlName.h"
+#include "store/SqliteStatement.h"
+#include "store/StatementReset.h"
+#include "store/SqliteTransaction.h"
+#include "store/ValueRules.h"
+
+#include <algorithm>
+
+#include <sys/stat.h>
+
+namespace store {
+
+namespace {
+
+std::unique_ptr<SqliteDatabase> openTableFile(const std::string& nativePath, const std::string& givenName)
+{
+    struct stat info {};
+    if (::stat(nativePath.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        throw StoreError(ErrTableNotFound, "Table not found: " + givenName);
+    auto db = std::make_unique<SqliteDatabase>(nativePath, SqliteDatabase::Mode::ReadWrite);
+    try {
+        db->exec("PRAGMA synchronous = FULL");
+    } catch (const StoreError& error) {
+        if (error.code() == ErrSql)
+            throw StoreError(ErrNotAStoreFile, "Not a table of this store: " + nativePath);
+        throw;
+    }
+    return db;
+}
+
+
+[[noreturn]] void rowNotFound(RowId id)
+{
+    throw StoreError(ErrRowNotFound, "The record was deleted by another user (row " + std::to_string(id) + ")");
+}
+
+} // namespace
+
+LocalTable::LocalTable(const std::string& nativePath, const std::string& givenName)
+    : m_db(openTableFile(nativePath, givenName)), m_schema(TableSchema::read(*m_db)), m_select(m_schema),
+      m_locks(nativePath)
+{
+}
+
+LocalTable::~LocalTable()
+{
+    m_statements.clear(); // finalized before the handle closes
+}
+
+std::vector<std::string> LocalTable::indexNames() const
+{
+    std::vector<std::string> names;
+    for (const IndexInfo& info : m_schema.indexes())
+        names.push_back(info.name);
+    return names;
+}
+
+const IndexInfo& LocalTable::index(std::string_view indexName) const
+{
+    const IndexInfo* info = m_schema.findIndex(indexName);
+    if (!info)
+        throw StoreError(ErrIndexNotFound, "Index not found: " + std::string(indexName));
+    return *info;
+}
+
+std::vector<int> LocalTable::indexKey(std::string_view indexName) const { return index(indexName).key; }
+
+std::unique_ptr<Cursor> LocalTable::openCursor(std::string_view indexName)
+{
+    if (indexName.empty())
+        return std::make_unique<IndexCursor>(*m_db, m_schema, m_select, std::string(), std::vector<int>{});
+    const IndexInfo& info = index(indexName);
+    return std::make_unique<IndexCursor>(*m_db, m_schema, m_select, info.name, info.key);
+}
+
+SqliteStatement& LocalTable::cached(const std::string& sql)
+{
+    auto& slot = m_statements[sql];
+    if (!slot)
+        slot = std::make_unique<SqliteStatement>(*m_db, sql);
+    return *slot;
+}
+
+Row LocalTable::readInside(RowId id)
+{
+    SqliteStatement& statement = cached(m_select.sql() + " WHERE rowid = ?1");
+    StatementReset done(statement);
+    statement.bindInt(1, id);
+    if (!statement.step())
+        rowNotFound(id);
+    return m_select.read(statement);
+}
+
+Row LocalTable::read(RowId id) { return readInside(id); }
+
+Row LocalTable::insert(const std::vector<Value>& values)
+{
+    const auto& columns = m_schema.columns();
+    if (values.size() != columns.size())
+        throw StoreError(ErrWrongValueKind, "Expected " + std::to_string(columns.size()) + " values, got " +
+                                                std::to_string(values.size()));
+    std::vector<Value> stored;
+    stored.reserve(values.size());
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        stored.push_back(columns[i].kind == ColumnKind::AutoInc ? Value{} : checkedValue(columns[i], values[i]));
+
+    SqliteTransaction transaction(*m_db);
+    RowId id = 1;
+    {
+        SqliteStatement& next = cached("SELECT max(coalesce((SELECT value FROM _brenlo_meta WHERE key = "
+                                       "'next_row_id'), 1), coalesce((SELECT max(rowid) FROM " +
+                                       quoted(m_schema.name()) + "), 0) + 1)");
+        StatementReset done(next);
+        if (next.step())
+            id = next.integer(0);
+    }
+    std::string sql = "INSERT INTO " + quoted(m_schema.name()) + "(rowid";
+    std::string parameters = "?1";
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        sql += ", " + quoted(columns[i].name);
+        parameters += ", ?" + std::to_string(i + 2);
+    }
+    {
+        SqliteStatement& statement = cached(sql + ") VALUES (" + parameters + ")");
+        StatementReset done(statement);
+        statement.bindInt(1, id);
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            const int parameter = static_cast<int>(i) + 2;
+            if (columns[i].kind == ColumnKind::AutoInc)
+                statement.bindInt(parameter, id);
+            else
+                statement.bind(parameter, stored[i]);
+        }
+        statement.step();
+    }
+    {
+        SqliteStatement& meta = cached("UPDATE _brenlo_meta SET value = ?1 WHERE key = 'next_row_id'");
+        StatementReset done(meta);
+        meta.bindInt(1, id + 1);
+        meta.step();
+    }
+    Row row = readInside(id);
+    transaction.commit();
+    return row;
+}
+
+Row LocalTable::update(RowId id, const std::vector<std::pair<int, Value>>& changes)
+{
+    const auto& columns = m_schema.columns();
+    std::vector<std::pair<int, Value>> written;
+    for (const auto& [position, value] : changes) {
+        if (position < 0 || position >= static_cast<int>(columns.size()))
+            throw StoreError(ErrColumnNotFound, "Column not found: " + std::to_string(position));
+        if (columns[position].kind == ColumnKind::AutoInc)
+            continue; // filled by the store, never written by a client
+        Value checked = checkedValue(columns[position], value);
+        auto same = std::find_if(written.begin(), written.end(), [&](const auto& w) { return w.first == position; });
+        if (same != written.end())
+            same->second = std::move(checked);
+        else
+            written.emplace_back(position, std::move(checked));
+    }
+    SqliteTransaction transaction(*m_db);
+    if (!written.empty()) {
+        std::string sql = "UPDATE " + quoted(m_schema.name()) + " SET ";
+        for (std::size_t i = 0; i < written.size(); ++i)
+            sql += (i ? ", " : "") + quoted(columns[written[i].first].name) + " = ?" + std::to_string(i + 1);
+        sql += " WHERE rowid = ?" + std::to_string(written.size() + 1);
+        SqliteStatement& statement = cached(sql);
+        StatementReset done(statement);
+        for (std::size_t i = 0; i < written.size(); ++i)
+            statement.bind(static_cast<int>(i) + 1, written[i].second);
+        statement.bindInt(static_cast<int>(written.size()) + 1, id);
+        statement.step();
+        if (m_db->changes() == 0)
+            rowNotFound(id);
+    }
+    Row row = readInside(id);
+    transaction.commit();
+    return row;
+}
+
+void LocalTable::remove(RowId id)
+{
+    SqliteTransaction transaction(*m_db);
+    {
+        SqliteStatement& statement = cached("DELETE FROM " + quoted(m_schema.name()) + " WHERE rowid = ?1");
+        StatementReset done(statement);
+        statement.bindInt(1, id);
+        statement.step();
+        if (m_db->changes() == 0)
+            rowNotFound(id);
+    }
+    transaction.commit();
+}
+
+} // namespace store

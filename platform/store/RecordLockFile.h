@@ -1,0 +1,36 @@
+// Record locks of one table object: open-file-description locks (F_OFD_SETLK) on a sidecar
+// file NAME.ADT.lck, one byte at the offset of the row id. Such a lock conflicts with every
+// other open of the file, in this process or another, and dies with the descriptor, so a
+// killed holder frees its rows. The SQLite file itself is never locked here: closing another
+// descriptor of it would drop SQLite's own POSIX locks.
+#pragma once
+
+#include "store/Store.h"
+
+#include <set>
+#include <string>
+
+namespace store {
+
+class RecordLockFile {
+public:
+    explicit RecordLockFile(std::string tableNativePath);
+    ~RecordLockFile();
+    RecordLockFile(const RecordLockFile&) = delete;
+    RecordLockFile& operator=(const RecordLockFile&) = delete;
+
+    // Fails at once with ErrRecordLocked when another holder has the row; taking a row this
+    // object holds already is no error.
+    void lock(RowId id);
+    void unlock(RowId id); // a row not held is no error
+    bool isLocked(RowId id) const { return m_held.count(id) != 0; }
+
+private:
+    void open();
+
+    std::string m_path;
+    int m_fd = -1;
+    std::set<RowId> m_held;
+};
+
+} // namespace store

@@ -1,0 +1,136 @@
+#include "store/StatementText.h"
+
+#include "store/SqlName.h"
+
+#include <algorithm>
+#include <cctype>
+#include <set>
+
+namespace store {
+
+namespace {
+
+std::string upper(std::string_view text)
+{
+    std::string result(text);
+    for (char& c : result)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return result;
+}
+
+bool endsWithTableExtension(const std::string& name)
+{
+    return name.size() > 4 && upper(name.substr(name.size() - 4)) == ".ADT";
+}
+
+std::string withoutExtension(const std::string& name)
+{
+    return endsWithTableExtension(name) ? name.substr(0, name.size() - 4) : name;
+}
+
+// Positions of the tokens that are neither blanks nor comments.
+std::vector<std::size_t> significant(const std::vector<SqlToken>& tokens)
+{
+    std::vector<std::size_t> positions;
+    for (std::size_t i = 0; i < tokens.size(); ++i)
+        if (!tokens[i].isBlank())
+            positions.push_back(i);
+    return positions;
+}
+
+bool isClauseEnd(const SqlToken& token)
+{
+    return token.isWord("FROM") || token.isWord("WHERE") || token.isWord("RETURNING") || token.isWord("ORDER") ||
+           token.isWord("LIMIT");
+}
+
+} // namespace
+
+StatementText::StatementText(std::string_view sql) : m_tokens(tokenizeSql(sql)) {}
+
+std::vector<std::string> StatementText::candidateTableNames() const
+{
+    const std::vector<std::size_t> at = significant(m_tokens);
+    std::vector<std::string> names;
+    std::set<std::string> seen;
+    for (std::size_t k = 0; k < at.size(); ++k) {
+        const SqlToken& token = m_tokens[at[k]];
+        if (!token.isName())
+            continue;
+        if (k > 0 && m_tokens[at[k - 1]].is('.'))
+            continue; // a column after its qualifier
+        const std::string name = withoutExtension(token.name());
+        if (seen.insert(upper(name)).second)
+            names.push_back(name);
+    }
+    return names;
+}
+
+bool StatementText::givesRowCount() const
+{
+    const std::vector<std::size_t> at = significant(m_tokens);
+    if (at.empty())
+        return false;
+    const SqlToken& first = m_tokens[at.front()];
+    return first.isWord("INSERT") || first.isWord("UPDATE") || first.isWord("DELETE") || first.isWord("REPLACE");
+}
+
+std::string StatementText::forSqlite() const
+{
+    std::vector<bool> dropped(m_tokens.size(), false);
+    const std::vector<std::size_t> at = significant(m_tokens);
+
+    if (!at.empty() && m_tokens[at[0]].isWord("UPDATE")) {
+        std::size_t k = 1;
+        if (k + 1 < at.size() && m_tokens[at[k]].isWord("OR"))
+            k += 2;
+        std::set<std::string> targets;
+        if (k < at.size() && m_tokens[at[k]].isName()) {
+            while (k + 2 < at.size() && m_tokens[at[k + 1]].is('.') && m_tokens[at[k + 2]].isName())
+                k += 2; // schema.table: the table is the last name
+            targets.insert(upper(withoutExtension(m_tokens[at[k]].name())));
+            ++k;
+        }
+        if (k < at.size() && m_tokens[at[k]].isWord("AS"))
+            ++k;
+        if (k < at.size() && m_tokens[at[k]].isName() && !m_tokens[at[k]].isWord("SET"))
+            targets.insert(upper(m_tokens[at[k++]].name()));
+        if (k < at.size() && m_tokens[at[k]].isWord("SET")) {
+            ++k;
+            bool atTarget = true;
+            int depth = 0;
+            for (; k < at.size(); ++k) {
+                const SqlToken& token = m_tokens[at[k]];
+                if (depth == 0 && isClauseEnd(token))
+                    break;
+                if (atTarget && depth == 0 && k + 3 < at.size() && token.isName() && m_tokens[at[k + 1]].is('.') &&
+                    m_tokens[at[k + 2]].isName() && m_tokens[at[k + 3]].is('=') &&
+                    targets.count(upper(withoutExtension(token.name())))) {
+                    for (std::size_t i = at[k]; i <= at[k + 1]; ++i)
+                        dropped[i] = true;
+                }
+                atTarget = false;
+                if (token.is('('))
+                    ++depth;
+                else if (token.is(')'))
+                    --depth;
+                else if (depth == 0 && token.is(','))
+                    atTarget = true;
+            }
+        }
+    }
+
+    std::string text;
+    for (std::size_t i = 0; i < m_tokens.size(); ++i) {
+        if (dropped[i])
+            continue;
+        const SqlToken& token = m_tokens[i];
+        if (token.kind == SqlToken::Kind::QuotedName && endsWithTableExtension(token.name()))
+            text += quoted(withoutExtension(token.name()));
+        else
+            text += token.text;
+    }
+    return text;
+}
+
+} // namespace store

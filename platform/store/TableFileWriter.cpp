@@ -1,0 +1,109 @@
+#include "store/TableFileWriter.h"
+
+#include "store/SqlName.h"
+#include "store/SqliteDatabase.h"
+#include "store/SqliteStatement.h"
+#include "store/TableSchema.h"
+#include "store/ValueRules.h"
+
+#include <cstdio>
+#include <optional>
+
+#include <sys/stat.h>
+
+namespace store {
+
+struct TableFileWriter::State {
+    TableDefinition definition;
+    std::string path;
+    std::optional<SqliteDatabase> db;
+    std::optional<SqliteStatement> insert;
+    RowId nextId = 1;
+    bool finished = false;
+};
+
+TableFileWriter::TableFileWriter(const std::string& nativePath, TableDefinition definition)
+    : m_state(std::make_unique<State>())
+{
+    struct stat info {};
+    if (::stat(nativePath.c_str(), &info) == 0)
+        throw StoreError(ErrIo, "The file '" + nativePath + "' exists already");
+    m_state->definition = std::move(definition);
+    m_state->path = nativePath;
+    m_state->db.emplace(nativePath, SqliteDatabase::Mode::Create);
+    SqliteDatabase& db = *m_state->db;
+    db.exec("PRAGMA journal_mode = OFF");
+    db.exec("PRAGMA synchronous = OFF");
+    db.exec("PRAGMA cache_size = -65536");
+    db.exec("BEGIN");
+    TableSchema::createTables(db, m_state->definition);
+
+    std::string sql = "INSERT INTO " + quoted(m_state->definition.name) + "(rowid";
+    std::string params = "?1";
+    for (std::size_t i = 0; i < m_state->definition.columns.size(); ++i) {
+        sql += ", " + quoted(m_state->definition.columns[i].name);
+        params += ", ?" + std::to_string(i + 2);
+    }
+    sql += ") VALUES (" + params + ")";
+    m_state->insert.emplace(db, sql);
+}
+
+TableFileWriter::~TableFileWriter()
+{
+    if (m_state && !m_state->finished) {
+        m_state->insert.reset();
+        m_state->db.reset();
+        std::remove(m_state->path.c_str());
+    }
+}
+
+RowId TableFileWriter::append(const std::vector<Value>& values)
+{
+    const auto& columns = m_state->definition.columns;
+    if (values.size() != columns.size())
+        throw StoreError(ErrWrongValueKind, "Expected " + std::to_string(columns.size()) + " values, got " +
+                                                std::to_string(values.size()));
+    const RowId id = m_state->nextId++;
+    SqliteStatement& insert = *m_state->insert;
+    insert.bindInt(1, id);
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const int parameter = static_cast<int>(i) + 2;
+        if (columns[i].kind == ColumnKind::AutoInc)
+            insert.bindInt(parameter, id);
+        else
+            insert.bind(parameter, checkedValue(columns[i], values[i]));
+    }
+    insert.step();
+    insert.reset();
+    return id;
+}
+
+void TableFileWriter::finish()
+{
+    SqliteDatabase& db = *m_state->db;
+    m_state->insert.reset();
+    for (const IndexDefinition& index : m_state->definition.indexes)
+        db.exec(TableSchema::createIndexSql(m_state->definition, index));
+    {
+        SqliteStatement meta(db, "UPDATE _brenlo_meta SET value = ?1 WHERE key = 'next_row_id'");
+        meta.bindInt(1, m_state->nextId);
+        meta.step();
+    }
+    db.exec("COMMIT");
+    db.exec("PRAGMA journal_mode = WAL");
+    db.exec("PRAGMA synchronous = FULL");
+    db.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+    m_state->finished = true;
+    m_state->db.reset();
+}
+
+void TableFileWriter::create(const std::string& nativePath, TableDefinition definition,
+                             const std::vector<std::vector<Value>>& rows)
+{
+    TableFileWriter writer(nativePath, std::move(definition));
+    for (const auto& row : rows)
+        writer.append(row);
+    writer.finish();
+}
+
+} // namespace store

@@ -1,0 +1,176 @@
+#include "store/TableSchema.h"
+
+#include "store/SqlName.h"
+#include "store/SqliteDatabase.h"
+#include "store/SqliteStatement.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace store {
+
+namespace {
+
+bool sameName(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
+           });
+}
+
+const char* sqlType(ColumnKind kind)
+{
+    switch (kind) {
+    case ColumnKind::Text:
+    case ColumnKind::Date:
+        return "TEXT";
+    case ColumnKind::Money:
+        return "REAL";
+    case ColumnKind::Integer:
+    case ColumnKind::AutoInc:
+    case ColumnKind::Logical:
+        return "INTEGER";
+    }
+    return "";
+}
+
+[[noreturn]] void notATable(const SqliteDatabase& db)
+{
+    throw StoreError(ErrNotAStoreFile, "Not a table of this store: " + db.path());
+}
+
+} // namespace
+
+std::string TableSchema::kindName(ColumnKind kind)
+{
+    switch (kind) {
+    case ColumnKind::Text: return "text";
+    case ColumnKind::Integer: return "integer";
+    case ColumnKind::AutoInc: return "autoinc";
+    case ColumnKind::Date: return "date";
+    case ColumnKind::Money: return "money";
+    case ColumnKind::Logical: return "logical";
+    }
+    return "";
+}
+
+std::optional<ColumnKind> TableSchema::kindFromName(std::string_view name)
+{
+    for (ColumnKind kind : {ColumnKind::Text, ColumnKind::Integer, ColumnKind::AutoInc, ColumnKind::Date,
+                            ColumnKind::Money, ColumnKind::Logical})
+        if (kindName(kind) == name)
+            return kind;
+    return std::nullopt;
+}
+
+TableSchema TableSchema::read(SqliteDatabase& db)
+{
+    TableSchema schema;
+    try {
+        SqliteStatement meta(db, "SELECT key, value FROM _brenlo_meta");
+        std::string kind;
+        while (meta.step()) {
+            const std::string key = meta.text(0);
+            if (key == "kind")
+                kind = meta.text(1);
+            else if (key == "table_name")
+                schema.m_name = meta.text(1);
+        }
+        if (kind != "table" || schema.m_name.empty())
+            notATable(db);
+        SqliteStatement columns(db, "SELECT name, kind, width FROM _brenlo_columns ORDER BY position");
+        while (columns.step()) {
+            const auto columnKind = kindFromName(columns.text(1));
+            if (!columnKind)
+                notATable(db);
+            schema.m_columns.push_back(Column{columns.text(0), *columnKind, static_cast<int>(columns.integer(2))});
+        }
+    } catch (const StoreError& error) {
+        if (error.code() == ErrSql || error.code() == ErrNotAStoreFile)
+            notATable(db);
+        throw;
+    }
+
+    SqliteStatement indexes(db, "SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = ?1 "
+                                "AND sql IS NOT NULL ORDER BY name");
+    indexes.bindText(1, schema.m_name);
+    while (indexes.step())
+        schema.m_indexes.push_back(IndexInfo{indexes.text(0), {}});
+    indexes.reset();
+    for (IndexInfo& index : schema.m_indexes) {
+        SqliteStatement info(db, "SELECT name FROM pragma_index_info(?1) ORDER BY seqno");
+        info.bindText(1, index.name);
+        while (info.step()) {
+            const int position = schema.columnPosition(info.text(0));
+            if (position < 0)
+                notATable(db);
+            index.key.push_back(position);
+        }
+    }
+    return schema;
+}
+
+void TableSchema::createTables(SqliteDatabase& db, const TableDefinition& definition)
+{
+    db.exec("CREATE TABLE _brenlo_meta(key TEXT PRIMARY KEY, value)");
+    db.exec("CREATE TABLE _brenlo_columns(position INTEGER PRIMARY KEY, name TEXT NOT NULL, "
+            "kind TEXT NOT NULL, width INTEGER NOT NULL)");
+    {
+        SqliteStatement meta(db, "INSERT INTO _brenlo_meta(key, value) VALUES (?1, ?2)");
+        const std::pair<const char*, Value> rows[] = {
+            {"format_version", std::int64_t{kFormatVersion}},
+            {"kind", std::string("table")},
+            {"table_name", definition.name},
+            {"code_page", std::int64_t{definition.codePage}},
+            {"next_row_id", std::int64_t{1}},
+        };
+        for (const auto& [key, value] : rows) {
+            meta.bindText(1, key);
+            meta.bind(2, value);
+            meta.step();
+            meta.reset();
+        }
+    }
+    std::string create = "CREATE TABLE " + quoted(definition.name) + "(";
+    {
+        SqliteStatement column(db, "INSERT INTO _brenlo_columns(position, name, kind, width) VALUES (?1, ?2, ?3, ?4)");
+        for (std::size_t i = 0; i < definition.columns.size(); ++i) {
+            const Column& c = definition.columns[i];
+            column.bindInt(1, static_cast<std::int64_t>(i));
+            column.bindText(2, c.name);
+            column.bindText(3, kindName(c.kind));
+            column.bindInt(4, c.kind == ColumnKind::Text ? c.width : 0);
+            column.step();
+            column.reset();
+            create += (i ? ", " : "") + quoted(c.name) + " " + sqlType(c.kind);
+        }
+    }
+    create += ")";
+    db.exec(create);
+}
+
+std::string TableSchema::createIndexSql(const TableDefinition& definition, const IndexDefinition& index)
+{
+    std::string sql = "CREATE INDEX " + quoted(index.name) + " ON " + quoted(definition.name) + "(";
+    for (std::size_t i = 0; i < index.columns.size(); ++i)
+        sql += (i ? ", " : "") + quoted(index.columns[i]);
+    return sql + ")";
+}
+
+const IndexInfo* TableSchema::findIndex(std::string_view name) const
+{
+    for (const IndexInfo& index : m_indexes)
+        if (sameName(index.name, name))
+            return &index;
+    return nullptr;
+}
+
+int TableSchema::columnPosition(std::string_view name) const
+{
+    for (std::size_t i = 0; i < m_columns.size(); ++i)
+        if (sameName(m_columns[i].name, name))
+            return static_cast<int>(i);
+    return -1;
+}
+
+} // namespace store

@@ -1,0 +1,123 @@
+#include "ui/RadioGroup.h"
+
+#include "ui/Application.h"
+
+#include <QKeyEvent>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+// A radio button that answers a click anywhere in its row, as the platform's buttons do, not
+// only on its circle and text.
+class GroupRadioButton : public QRadioButton {
+public:
+    using QRadioButton::QRadioButton;
+
+protected:
+    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+};
+
+} // namespace
+
+TRadioGroup::TRadioGroup(QWidget* parent) : QGroupBox(parent), m_layout(new QVBoxLayout(this))
+{
+    // Not NoFocus, so that the form can place the group in its tab order; the focus itself
+    // always goes on to the proxy button.
+    setFocusPolicy(Qt::TabFocus);
+}
+
+void TRadioGroup::setItems(const QStringList& items)
+{
+    for (QRadioButton* b : m_buttons)
+        delete b;
+    m_buttons.clear();
+    m_items = items;
+    m_itemIndex = -1;
+    for (int i = 0; i < items.size(); ++i) {
+        QRadioButton* b = new GroupRadioButton(items[i], this);
+        // The group keeps the choice itself, so that "none chosen" can be shown.
+        b->setAutoExclusive(false);
+        b->installEventFilter(this);
+        connect(b, &QRadioButton::clicked, this, [this, i] { chosenByOperator(i); });
+        m_layout->addWidget(b);
+        m_buttons.push_back(b);
+    }
+    showChoice();
+}
+
+QRadioButton* TRadioGroup::button(int index) const
+{
+    return index >= 0 && index < static_cast<int>(m_buttons.size()) ? m_buttons[static_cast<size_t>(index)] : nullptr;
+}
+
+void TRadioGroup::setItemIndex(int index)
+{
+    if (!button(index))
+        index = -1;
+    if (index == m_itemIndex)
+        return;
+    m_itemIndex = index;
+    showChoice();
+    raiseClick();
+}
+
+void TRadioGroup::chosenByOperator(int index)
+{
+    // A click on the chosen item would uncheck it; the choice stays.
+    if (index == m_itemIndex) {
+        showChoice();
+        return;
+    }
+    m_itemIndex = index;
+    showChoice();
+    raiseClick();
+}
+
+// Arrow keys move the choice to the item before or after the focused one, round the list.
+bool TRadioGroup::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress || m_buttons.empty())
+        return QGroupBox::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    int step = 0;
+    if (key->key() == Qt::Key_Up || key->key() == Qt::Key_Left)
+        step = -1;
+    else if (key->key() == Qt::Key_Down || key->key() == Qt::Key_Right)
+        step = 1;
+    if (step == 0 || key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+        return QGroupBox::eventFilter(watched, event);
+    const auto found = std::find(m_buttons.begin(), m_buttons.end(), watched);
+    if (found == m_buttons.end())
+        return QGroupBox::eventFilter(watched, event);
+    const int count = static_cast<int>(m_buttons.size());
+    const int next = (static_cast<int>(found - m_buttons.begin()) + step + count) % count;
+    m_buttons[static_cast<size_t>(next)]->setFocus(Qt::OtherFocusReason);
+    chosenByOperator(next);
+    return true;
+}
+
+void TRadioGroup::showChoice()
+{
+    for (size_t i = 0; i < m_buttons.size(); ++i)
+        m_buttons[i]->setChecked(static_cast<int>(i) == m_itemIndex);
+    // Only one button is a Tab stop, the chosen one or else the first; the group hands Tab on
+    // to it, like the platform's radio group.
+    QRadioButton* stop = button(m_itemIndex >= 0 ? m_itemIndex : 0);
+    for (QRadioButton* b : m_buttons)
+        b->setFocusPolicy(b == stop ? Qt::StrongFocus : Qt::ClickFocus);
+    setFocusProxy(stop);
+}
+
+void TRadioGroup::raiseClick()
+{
+    emit itemIndexChanged(m_itemIndex);
+    if (!OnClick)
+        return;
+    if (Application)
+        Application->guarded(OnClick);
+    else
+        OnClick();
+}

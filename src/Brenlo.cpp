@@ -1,0 +1,38 @@
+// The program: starts the application object, applies the installation's settings (code page,
+// drive map, the practice-data connection's login), creates the main window and runs the
+// message loop until it closes. A failure before the loop runs ends in the last-resort
+// "Application Error" box and exit code 1.
+#include "Unit1.h"
+
+#include "ansi/CodePage.h"
+#include "config/BrenloSettings.h"
+#include "ui/Application.h"
+#include "ui/LoginDialog.h"
+#include "winpath/WinPath.h"
+
+#include <memory>
+
+int main(int argc, char** argv) {
+    TApplication application(argc, argv);
+    std::unique_ptr<TForm1> form;
+    try {
+        const BrenloSettings& settings = BrenloSettings::instance();
+        ansi::CodePage::setCurrent(settings.codePage());
+        winpath::setDriveMap(settings.drives());
+        installLoginDialog();
+
+        TPracticeDataSettings practiceData;
+        practiceData.defaultConnectPath = settings.defaultConnectPath();
+        practiceData.userName = settings.userName();
+        practiceData.password = settings.password();
+        form = std::make_unique<TForm1>(practiceData);
+        Form1 = form.get();
+        form->show();
+    } catch (const std::exception& e) {
+        Form1 = nullptr;
+        return ShowApplicationError(e);
+    }
+    const int exitCode = application.run();
+    form.reset();
+    return exitCode;
+}

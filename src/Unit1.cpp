@@ -1,0 +1,416 @@
+#include "Unit1.h"
+
+#include "Unit1Description.h"
+#include "Vantuk.h"
+
+#include "ads/AdsConnection.h"
+#include "ads/AdsQuery.h"
+#include "ads/AdsTable.h"
+#include "ansi/CodePage.h"
+#include "db/DataSource.h"
+#include "db/Field.h"
+#include "dbctrls/DBGrid.h"
+#include "dbctrls/DBNavigator.h"
+#include "rtl/StrUtils.h"
+#include "ui/Application.h"
+#include "ui/Dialogs.h"
+#include "ui/RadioGroup.h"
+#include "winpath/WinPath.h"
+
+#include <QCloseEvent>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
+
+#include <cmath>
+#include <vector>
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+// The system's texts are ANSI bytes; the edit boxes hold Unicode.
+std::string textOf(const QLineEdit* edit) {
+    return ansi::CodePage::current().fromUnicode(edit->text());
+}
+
+// Disabling the button that holds the keyboard focus leaves no control focused (the platform
+// does not pass the focus on), and enabling it again gives no focus back.
+void disableButton(QPushButton* button) {
+    if (button->hasFocus())
+        button->clearFocus();
+    button->setEnabled(false);
+}
+
+// Runs `cleanUp` when the scope ends, normally or by an exception: the protected blocks.
+class Finally {
+public:
+    explicit Finally(std::function<void()> cleanUp) : m_cleanUp(std::move(cleanUp)) {}
+    ~Finally() { m_cleanUp(); }
+    Finally(const Finally&) = delete;
+    Finally& operator=(const Finally&) = delete;
+
+private:
+    std::function<void()> m_cleanUp;
+};
+
+std::vector<std::string> linesOf(const auto& lines) {
+    return std::vector<std::string>(lines.begin(), lines.end());
+}
+
+} // namespace
+
+TForm1::TForm1(const TPracticeDataSettings& settings, QWidget* owner) : QWidget(owner) {
+    setObjectName("Form1");
+    createComponents(settings);
+    wireEvents();
+}
+
+TForm1::~TForm1() {
+    // The platform frees the controls first, then the data components in the reverse of their
+    // creation order; closing a data set here raises no row-change event.
+    if (AdsTable1)
+        AdsTable1->AfterScroll = nullptr;
+    delete DBGrid1;
+    delete DBNavigator1;
+    delete DBGrid2;
+    delete DBNavigator2;
+    DBGrid1 = DBGrid2 = nullptr;
+    DBNavigator1 = DBNavigator2 = nullptr;
+    for (QObject* component : std::vector<QObject*>{updtProv, delMWALL, DataSource2, AdsTable2,
+                                                    AdsConnection2, AdsConnection1, AdsTable1,
+                                                    DataSource1})
+        delete component;
+    if (Form1 == this)
+        Form1 = nullptr;
+}
+
+void TForm1::createComponents(const TPracticeDataSettings& settings) {
+    setWindowTitle(QString::fromLatin1(TFORM1::Caption));
+    QFont font(QString::fromLatin1(TFORM1::FontName));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(TFORM1::FontHeight);
+    setFont(font);
+    setAutoFillBackground(true);
+    QPalette face = palette();
+    face.setColor(QPalette::Window, face.color(QPalette::Button)); // clBtnFace
+    setPalette(face);
+
+    // Positions and sizes scale by the measured text height over the design's 13.
+    const double scale =
+        static_cast<double>(QFontMetrics(font).height()) / TFORM1::DesignTextHeight;
+    auto scaled = [scale](int v) { return static_cast<int>(std::lround(v * scale)); };
+    resize(scaled(TFORM1::Width), scaled(TFORM1::Height));
+
+    // Data components first in memory so that the controls can link to them; their creation
+    // order among themselves follows the description.
+    DataSource1 = new TDataSource(this);
+    DataSource1->setObjectName("DataSource1");
+
+    AdsTable1 = new TAdsTable(this);
+    AdsTable1->setObjectName("AdsTable1");
+
+    AdsConnection1 = new TAdsConnection(this);
+    AdsConnection1->setObjectName("AdsConnection1");
+    AdsConnection1->setAdsServerTypes({stADS_REMOTE, stADS_LOCAL});
+    AdsConnection1->setLoginPrompt(true);
+    AdsConnection1->setCompression(ccAdsCompressionNotSet);
+
+    AdsConnection2 = new TAdsConnection(this);
+    AdsConnection2->setObjectName("AdsConnection2");
+    AdsConnection2->setAdsServerTypes({stADS_REMOTE, stADS_LOCAL});
+    AdsConnection2->setLoginPrompt(false);
+    AdsConnection2->setCompression(ccAdsCompressionNotSet);
+    AdsConnection2->setConnectPath(settings.defaultConnectPath);
+    AdsConnection2->setUsername(settings.userName);
+    AdsConnection2->setPassword(settings.password);
+
+    AdsTable1->setAdsConnection(AdsConnection1);
+    AdsTable1->setDatabaseName("AdsConnection1");
+    AdsTable1->setTableName(TFORM1::PracticeListTable);
+    DataSource1->setDataSet(AdsTable1);
+
+    AdsTable2 = new TAdsTable(this);
+    AdsTable2->setObjectName("AdsTable2");
+    AdsTable2->setAdsConnection(AdsConnection2);
+    AdsTable2->setDatabaseName("AdsConnection2");
+    AdsTable2->setTableName(TFORM1::TransactionsTable);
+
+    auto stringField = [this](const char* name, const char* fieldName, int size) {
+        auto* field = new TStringField(this);
+        field->setObjectName(name);
+        field->setFieldName(fieldName);
+        field->setSize(size);
+        field->setDataSet(AdsTable2);
+        return field;
+    };
+    AdsTable2ChartNumber = stringField("AdsTable2ChartNumber", "Chart Number", 8);
+    AdsTable2CaseNumber = new TIntegerField(this);
+    AdsTable2CaseNumber->setObjectName("AdsTable2CaseNumber");
+    AdsTable2CaseNumber->setFieldName("Case Number");
+    AdsTable2CaseNumber->setDataSet(AdsTable2);
+    AdsTable2DateFrom = new TDateField(this);
+    AdsTable2DateFrom->setObjectName("AdsTable2DateFrom");
+    AdsTable2DateFrom->setFieldName("Date From");
+    AdsTable2DateFrom->setDataSet(AdsTable2);
+    AdsTable2EntryNumber = new TAutoIncField(this);
+    AdsTable2EntryNumber->setObjectName("AdsTable2EntryNumber");
+    AdsTable2EntryNumber->setFieldName("Entry Number");
+    AdsTable2EntryNumber->setDataSet(AdsTable2);
+    AdsTable2AttendingProvider = stringField("AdsTable2AttendingProvider", "Attending Provider", 5);
+    AdsTable2ProcedureCode = stringField("AdsTable2ProcedureCode", "Procedure Code", 10);
+    AdsTable2TransactionType = stringField("AdsTable2TransactionType", "Transaction Type", 1);
+
+    DataSource2 = new TDataSource(this);
+    DataSource2->setObjectName("DataSource2");
+    DataSource2->setDataSet(AdsTable2);
+
+    delMWALL = new TAdsQuery(this);
+    delMWALL->setObjectName("delMWALL");
+    delMWALL->setDatabaseName("AdsConnection2");
+    delMWALL->setSQL(linesOf(TFORM1::DelMWALLLines));
+
+    updtProv = new TAdsQuery(this);
+    updtProv->setObjectName("updtProv");
+    updtProv->setDatabaseName("AdsConnection2");
+    updtProv->setSQL(linesOf(TFORM1::UpdtProvLines));
+
+    // The controls, in the description's order.
+    std::vector<QWidget*> tabOrder(TFORM1::Controls.size(), nullptr);
+    for (const TFORM1::Control& c : TFORM1::Controls) {
+        QWidget* w = nullptr;
+        const QString name = QString::fromLatin1(c.name);
+        switch (c.kind) {
+        case TFORM1::Kind::Edit:
+            w = new QLineEdit(this);
+            break;
+        case TFORM1::Kind::Button: {
+            auto* button = new QPushButton(QString::fromLatin1(c.caption), this);
+            button->setAutoDefault(false);
+            w = button;
+            break;
+        }
+        case TFORM1::Kind::DBGrid: {
+            auto* grid = new TDBGrid(this);
+            grid->setDataSource(name == "DBGrid1" ? DataSource1 : DataSource2);
+            w = grid;
+            break;
+        }
+        case TFORM1::Kind::DBNavigator: {
+            auto* navigator = new TDBNavigator(this);
+            navigator->setDataSource(name == "DBNavigator2" ? DataSource1 : DataSource2);
+            w = navigator;
+            break;
+        }
+        case TFORM1::Kind::RadioGroup: {
+            auto* group = new TRadioGroup(this);
+            group->setCaption(QString::fromLatin1(c.caption));
+            QStringList items;
+            for (const char* item : TFORM1::IndexItems)
+                items << QString::fromLatin1(item);
+            group->setItems(items);
+            w = group;
+            break;
+        }
+        }
+        w->setObjectName(name);
+        w->setGeometry(scaled(c.left), scaled(c.top), scaled(c.width), scaled(c.height));
+        w->setVisible(c.visible);
+        tabOrder[static_cast<std::size_t>(c.tabOrder)] = w;
+    }
+    for (std::size_t i = 1; i < tabOrder.size(); ++i)
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
+
+    Edit1 = findChild<QLineEdit*>("Edit1");
+    Edit2 = findChild<QLineEdit*>("Edit2");
+    Edit3 = findChild<QLineEdit*>("Edit3");
+    Button1 = findChild<QPushButton*>("Button1");
+    Button2 = findChild<QPushButton*>("Button2");
+    Button3 = findChild<QPushButton*>("Button3");
+    Button4 = findChild<QPushButton*>("Button4");
+    Button5 = findChild<QPushButton*>("Button5");
+    DBGrid1 = findChild<TDBGrid*>("DBGrid1");
+    DBGrid2 = findChild<TDBGrid*>("DBGrid2");
+    DBNavigator1 = findChild<TDBNavigator*>("DBNavigator1");
+    DBNavigator2 = findChild<TDBNavigator*>("DBNavigator2");
+    RadioGroup1 = findChild<TRadioGroup*>("RadioGroup1");
+}
+
+void TForm1::wireEvents() {
+    auto wire = [this](QPushButton* button, void (TForm1::*handler)(QObject*)) {
+        m_onClick[button] = [this, button, handler] { (this->*handler)(button); };
+        connect(button, &QPushButton::clicked, this,
+                [this, button] { Application->guarded(m_onClick[button]); });
+    };
+    wire(Button2, &TForm1::Button2Click);
+    wire(Button3, &TForm1::Button3Click);
+    wire(Button1, &TForm1::Button1Click);
+    wire(Button4, &TForm1::Button4Click);
+    wire(Button5, &TForm1::Button5Click);
+    RadioGroup1->OnClick = [this] { RadioGroup1Click(RadioGroup1); };
+    AdsTable1->AfterScroll = [this](TDataSet* dataSet) { AdsTable1AfterScroll(dataSet); };
+}
+
+void TForm1::click(QAbstractButton* button) {
+    auto handler = m_onClick.find(button);
+    if (handler != m_onClick.end())
+        handler->second();
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (m_shownOnce || event->spontaneous())
+        return;
+    m_shownOnce = true;
+    Application->guarded([this] { FormShow(this); });
+    placeAtFirstShow();
+    Edit1->setFocus(Qt::OtherFocusReason);
+}
+
+// Centred on the primary screen at the first show by the outer size, never at a negative
+// position.
+void TForm1::placeAtFirstShow() {
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
+        return;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect full = screen->geometry();
+    const QRect frame = frameGeometry();
+    const int left = std::max(0, (full.width() - frame.width()) / 2);
+    const int top = std::max(0, (full.height() - frame.height()) / 2);
+    move(full.x() + left, full.y() + top);
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    // A row typed into either grid and not yet posted is posted on the way out; a post that
+    // fails keeps the window open with its error shown, so nothing typed is lost unseen.
+    bool closed = true;
+    Application->guarded([&] {
+        closed = false;
+        AdsConnection2->setIsConnected(false);
+        AdsConnection1->setIsConnected(false);
+        closed = true;
+    });
+    if (closed)
+        event->accept();
+    else
+        event->ignore();
+}
+
+// --- Root data path lookup ---------------------------------------------------------------
+
+void TForm1::FormShow(QObject* /*Sender*/) {
+    const std::string path = ReadRootDataPath();
+    Edit1->setText(ansi::CodePage::current().toUnicode(path));
+}
+
+// --- Practice list opening ---------------------------------------------------------------
+
+void TForm1::Button2Click(QObject* /*Sender*/) {
+    disableButton(Button2);
+    Finally enableAgain([this] { Button2->setEnabled(true); });
+    AdsConnection1->setIsConnected(false);
+    const std::string rootDataPath = textOf(Edit1);
+    AdsConnection1->setConnectPath(rootDataPath);
+    AdsTable1->setActive(true);
+}
+
+// --- Practice data opening ---------------------------------------------------------------
+
+void TForm1::AdsTable1AfterScroll(TDataSet* /*DataSet*/) {
+    if (!Button2->isEnabled())
+        return;
+    if (!Button1->isEnabled())
+        return;
+    AdsConnection2->setIsConnected(false);
+    if (AdsTable1->state() == TDataSetState::dsBrowse)
+        click(Button3);
+}
+
+void TForm1::Button3Click(QObject* /*Sender*/) {
+    AdsConnection2->setIsConnected(false);
+    const std::string folder = NormalizeDataPath(AdsTable1->fieldByName("Data Path")->asString());
+    const std::string dictionary = folder + "MWDDF.ADD";
+    if (winpath::fileExists(dictionary))
+        AdsConnection2->setConnectPath(dictionary);
+    else
+        AdsConnection2->setConnectPath(folder);
+    AdsTable2->setActive(true);
+}
+
+// --- Transaction index selection ---------------------------------------------------------
+
+void TForm1::RadioGroup1Click(QObject* /*Sender*/) {
+    if (!AdsTable2->active())
+        return;
+    const int item = RadioGroup1->itemIndex();
+    AdsTable2->setIndexName(ansi::CodePage::current().fromUnicode(RadioGroup1->items().at(item)));
+    AdsTable2->first();
+    if (item % 2 == 1)
+        AdsTable2->last();
+}
+
+// --- Data path rewrite -------------------------------------------------------------------
+
+void TForm1::Button1Click(QObject* /*Sender*/) {
+    disableButton(Button1);
+    Finally enableAgain([this] { Button1->setEnabled(true); });
+
+    // Rewrites one row: the first occurrence of the old text, matched without regard to case
+    // by the code page's mapping, becomes the new text as typed.
+    auto rewriteCurrentRow = [this] {
+        AdsTable1->edit();
+        const std::string path = AdsTable1->fieldByName("Data Path")->asString();
+        const std::string newText = textOf(Edit3);
+        const std::string oldText = textOf(Edit2);
+        const std::string result = StringReplace(path, oldText, newText,
+                                                 TReplaceFlags{.replaceAll = false, .ignoreCase = true},
+                                                 ansi::CodePage::current());
+        AdsTable1->fieldByName("Data Path")->setValue(TValue{result});
+        AdsTable1->post();
+    };
+
+    if (AdsTable1->indexName().empty()) {
+        // The natural order: a post leaves the row in its place, so the walk is the plain one.
+        while (!AdsTable1->eof()) {
+            rewriteCurrentRow();
+            AdsTable1->next();
+        }
+        return;
+    }
+
+    // In an index order a rewritten row may move when it is posted (its key may hold the
+    // path), so the rows from here to the end are taken down first and each is visited once.
+    std::vector<std::int64_t> rows;
+    if (AdsTable1->eof())
+        return;
+    for (;;) {
+        rows.push_back(AdsTable1->bookmark());
+        AdsTable1->next();
+        if (AdsTable1->eof())
+            break;
+    }
+    for (std::int64_t row : rows) {
+        AdsTable1->gotoBookmark(row);
+        rewriteCurrentRow();
+    }
+    AdsTable1->last();
+}
+
+// --- Repair statements -------------------------------------------------------------------
+
+void TForm1::runStatement(TButton* button, TAdsQuery* query) {
+    disableButton(button);
+    Finally enableAgain([button] { button->setEnabled(true); });
+    query->execSQL();
+    const QString message = QStringLiteral("Done. ") + QString::number(query->rowsAffected());
+    ShowMessage(message);
+}
+
+void TForm1::Button4Click(QObject* /*Sender*/) { runStatement(Button4, delMWALL); }
+
+void TForm1::Button5Click(QObject* /*Sender*/) { runStatement(Button5, updtProv); }

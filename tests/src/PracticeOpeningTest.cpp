@@ -1,0 +1,245 @@
+// "OpenList", the practice list's row change opening a practice, and the index choice, driven
+// through the window as an operator would.
+#include "WindowHarness.h"
+
+#include "Vantuk.h"
+
+#include "ads/AdsConnection.h"
+#include "ads/AdsTable.h"
+#include "db/Field.h"
+#include "dbctrls/DBGrid.h"
+#include "dbctrls/DBNavigator.h"
+#include "store/DictionaryFile.h"
+#include "store/TableFileWriter.h"
+#include "ui/RadioGroup.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+namespace {
+
+std::vector<TransactionRow> transactions(const std::string& chartPrefix, int n) {
+    std::vector<TransactionRow> rows;
+    for (int i = 0; i < n; ++i)
+        rows.push_back({chartPrefix + std::to_string(i), i, "2024-01-01", std::string("DR1"),
+                        std::to_string(90000 + (n - i)), i % 2 ? "C" : "P"});
+    return rows;
+}
+
+} // namespace
+
+class PracticeOpeningTest : public WindowTest {
+protected:
+    // Two practices: A with a data dictionary, B as free tables.
+    void SetUp() override {
+        WindowTest::SetUp();
+        practiceA = fx.addPractice("A", transactions("A", 3), {}, {}, std::string("pw"));
+        practiceB = fx.addPractice("B", transactions("B", 2), {}, {});
+        fx.writePracticeList({practiceA, practiceB});
+        TPracticeDataSettings settings;
+        settings.userName = "user";
+        settings.password = "pw";
+        makeWindow(settings);
+    }
+    std::string charts() { return columnText(form->AdsTable2, "Chart Number"); }
+
+    std::string practiceA, practiceB;
+};
+
+TEST_F(PracticeOpeningTest, AnEmptyRootPathFailsAtOnceWithoutALogin) {
+    openList("");
+    EXPECT_EQ(lastBoxText(),
+              "AdsTable1: One of the DatabaseName property or the AdsConnection property must have "
+              "a value.");
+    EXPECT_FALSE(form->AdsTable1->active());
+    EXPECT_FALSE(form->AdsConnection1->isConnected());
+    EXPECT_TRUE(form->Button2->isEnabled());
+}
+
+TEST_F(PracticeOpeningTest, ARootPathWithOrWithoutFinalBackslashOpensTheSameList) {
+    for (const std::string& path : {fx.root(), fx.root() + "\\", fx.root() + "/"}) {
+        SCOPED_TRACE(path);
+        openList(path);
+        ASSERT_TRUE(form->AdsTable1->active()) << lastBoxText();
+        EXPECT_EQ(form->AdsConnection1->connectPath(), path);
+        EXPECT_EQ(form->DBGrid1->shownRowCount(), 2);
+        EXPECT_TRUE(form->Button2->isEnabled());
+        EXPECT_FALSE(form->AdsTable2->active()) << "opening the list opens no practice";
+    }
+    EXPECT_TRUE(boxes().empty());
+}
+
+TEST_F(PracticeOpeningTest, AMissingListNamesTheTableAndLeavesTheConnectionConnected) {
+    QDir().mkpath(QString::fromStdString(fx.path("empty")));
+    openList(fx.path("empty"));
+    EXPECT_EQ(lastBoxText().rfind("AdsTable1: ", 0), 0u) << lastBoxText();
+    EXPECT_FALSE(form->AdsTable1->active());
+    EXPECT_TRUE(form->AdsConnection1->isConnected());
+    openList(fx.root()); // the next press disconnects first and tries again
+    EXPECT_TRUE(form->AdsTable1->active());
+}
+
+TEST_F(PracticeOpeningTest, MovingInTheListOpensThePracticeOfTheRowMovedTo) {
+    openList(fx.root());
+    moveListTo(1);
+    ASSERT_TRUE(form->AdsTable2->active()) << lastBoxText();
+    EXPECT_EQ(form->AdsConnection2->connectPath(), NormalizeDataPath(practiceB))
+        << "a folder of free tables";
+    EXPECT_EQ(charts(), "B0,B1");
+    moveListTo(0);
+    ASSERT_TRUE(form->AdsTable2->active()) << lastBoxText();
+    EXPECT_EQ(form->AdsConnection2->connectPath(), NormalizeDataPath(practiceA) + "MWDDF.ADD");
+    EXPECT_EQ(charts(), "A0,A1,A2");
+    EXPECT_TRUE(boxes().empty()) << "the dictionary login uses the stored settings, no dialog";
+}
+
+TEST_F(PracticeOpeningTest, ReopeningTheListKeepsThePracticeOnShow) {
+    openList(fx.root());
+    moveListTo(1);
+    ASSERT_TRUE(form->AdsTable2->active());
+    openList(fx.root());
+    EXPECT_TRUE(form->AdsTable2->active());
+    EXPECT_EQ(charts(), "B0,B1");
+    EXPECT_EQ(form->AdsTable1->fieldByName("Data Path")->asString(), practiceA);
+}
+
+TEST_F(PracticeOpeningTest, ADictionaryRootAsksForALoginAtEveryPressKeepingTheName) {
+    fx.addPractice("root-dict", {}, {}, {}, std::string("listpw"));
+    // The dictionary of the list: a copy of the practice list under its own dictionary.
+    const std::string dictionary = fx.path("root-dict/MWDDF.ADD");
+    QFile::copy(QString::fromStdString(fx.path("MWDBLIST.ADT")),
+                QString::fromStdString(fx.path("root-dict/MWDBLIST.ADT")));
+    {
+        store::DictionaryFile dict(dictionary);
+        dict.addTable({"MWDBLIST", "MWDBLIST.ADT", std::nullopt});
+    }
+
+    answerLogin(false);
+    openList(dictionary);
+    EXPECT_EQ(lastBoxText(), "Cannot connect to database 'AdsConnection1'");
+    EXPECT_FALSE(form->AdsConnection1->isConnected());
+
+    answerLogin(true, "user", "listpw");
+    openList(dictionary);
+    ASSERT_TRUE(form->AdsTable1->active()) << lastBoxText();
+
+    answerLogin(true, "user", "listpw");
+    openList(dictionary);
+    ASSERT_TRUE(form->AdsTable1->active());
+    std::vector<QString> loginNames;
+    for (const TModalRequest& r : m_requests)
+        if (r.kind == TModalKind::Login)
+            loginNames.push_back(r.databaseName + "/" + r.userName);
+    EXPECT_EQ(loginNames, (std::vector<QString>{"AdsConnection1/", "AdsConnection1/",
+                                                "AdsConnection1/user"}));
+
+    answerLogin(true, "user", "wrong");
+    openList(dictionary);
+    EXPECT_FALSE(form->AdsConnection1->isConnected());
+    EXPECT_EQ(m_requests.back().kind, TModalKind::ErrorBox);
+    EXPECT_TRUE(form->Button2->isEnabled());
+}
+
+TEST_F(PracticeOpeningTest, AnEmptyPracticeListOpensWithNoRow) {
+    fx.writePracticeList({});
+    openList(fx.root());
+    EXPECT_TRUE(form->AdsTable1->active());
+    EXPECT_TRUE(form->AdsTable1->isEmpty());
+    EXPECT_TRUE(boxes().empty());
+}
+
+TEST_F(PracticeOpeningTest, AnEmptyDataPathFailsForTheTransactions) {
+    fx.writePracticeList({practiceB, std::nullopt});
+    openList(fx.root());
+    moveListTo(1);
+    EXPECT_EQ(lastBoxText(),
+              "AdsTable2: One of the DatabaseName property or the AdsConnection property must have "
+              "a value.");
+    EXPECT_FALSE(form->AdsTable2->active());
+    EXPECT_TRUE(form->AdsConnection2->connectPath().empty());
+}
+
+TEST_F(PracticeOpeningTest, InsertingAPracticeRowClosesThePracticeAndCancellingReopensIt) {
+    openList(fx.root());
+    moveListTo(1);
+    ASSERT_TRUE(form->AdsTable2->active());
+    form->DBGrid1->setFocus();
+    QTest::keyClick(form->DBGrid1, Qt::Key_Insert);
+    EXPECT_EQ(form->AdsTable1->state(), TDataSetState::dsInsert);
+    EXPECT_FALSE(form->AdsTable2->active());
+    form->AdsTable1->cancel();
+    EXPECT_TRUE(form->AdsTable2->active());
+    EXPECT_EQ(charts(), "B0,B1");
+}
+
+TEST_F(PracticeOpeningTest, EveryIndexItemOrdersAndStandsOnItsEnd) {
+    openList(fx.root());
+    moveListTo(1);
+    moveListTo(0);
+    ASSERT_TRUE(form->AdsTable2->active());
+    // Procedure codes fall as chart numbers rise, so idxProcedure reverses the charts.
+    struct Case {
+        int item;
+        const char* index;
+        const char* current;
+    };
+    for (const Case& c : {Case{0, "idxProcedure", "A2"}, Case{1, "idxProcedure", "A0"},
+                          Case{6, "Primary", "A0"}, Case{7, "Primary", "A2"},
+                          Case{2, "idxProvider", "A0"}, Case{3, "idxProvider", "A2"},
+                          Case{4, "idxType", "A1"}, Case{5, "idxType", "A2"}}) {
+        SCOPED_TRACE(c.item);
+        QTest::mouseClick(form->RadioGroup1->button(c.item), Qt::LeftButton);
+        EXPECT_EQ(form->AdsTable2->indexName(), c.index);
+        EXPECT_EQ(form->AdsTable2->fieldByName("Chart Number")->asString(), c.current);
+        EXPECT_EQ(form->AdsTable2->eof(), c.item % 2 == 1);
+    }
+    EXPECT_TRUE(boxes().empty());
+}
+
+TEST_F(PracticeOpeningTest, AnIndexChosenBeforeAnyPracticeChangesNothing) {
+    QTest::mouseClick(form->RadioGroup1->button(4), Qt::LeftButton);
+    EXPECT_EQ(form->RadioGroup1->itemIndex(), 4);
+    EXPECT_TRUE(form->AdsTable2->indexName().empty());
+    openList(fx.root());
+    moveListTo(1);
+    EXPECT_EQ(charts(), "B0,B1");
+}
+
+TEST_F(PracticeOpeningTest, APracticeWithoutTheAppliedIndexFailsToOpen) {
+    const std::string bare = fx.path("bare");
+    QDir().mkpath(QString::fromStdString(bare));
+    store::TableFileWriter::create(bare + "/MWTRN.ADT",
+                                   {"MWTRN",
+                                    {{"Chart Number", store::ColumnKind::Text, 8},
+                                     {"Case Number", store::ColumnKind::Integer, 0},
+                                     {"Date From", store::ColumnKind::Date, 0},
+                                     {"Entry Number", store::ColumnKind::AutoInc, 0},
+                                     {"Attending Provider", store::ColumnKind::Text, 5},
+                                     {"Procedure Code", store::ColumnKind::Text, 10},
+                                     {"Transaction Type", store::ColumnKind::Text, 1}},
+                                    {}});
+    fx.writePracticeList({practiceA, practiceB, bare});
+    openList(fx.root());
+    moveListTo(1);
+    QTest::mouseClick(form->RadioGroup1->button(2), Qt::LeftButton);
+    ASSERT_EQ(form->AdsTable2->indexName(), "idxProvider");
+    moveListTo(2);
+    EXPECT_EQ(lastBoxText().rfind("AdsTable2: ", 0), 0u) << lastBoxText();
+    EXPECT_FALSE(form->AdsTable2->active());
+    EXPECT_TRUE(form->AdsConnection2->isConnected());
+}
+
+TEST_F(PracticeOpeningTest, AnEditedTransactionSurvivesAMoveToAnotherPractice) {
+    openList(fx.root());
+    moveListTo(1);
+    ASSERT_TRUE(form->AdsTable2->active());
+    form->AdsTable2->edit();
+    form->AdsTable2->fieldByName("Procedure Code")->setAsString("EDITED");
+    moveListTo(0);
+    EXPECT_TRUE(boxes().empty()) << lastBoxText();
+    EXPECT_EQ(fx.column(practiceB + "/MWTRN.ADT", "Procedure Code").front(), "EDITED");
+}

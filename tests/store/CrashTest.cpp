@@ -1,0 +1,107 @@
+// A writer killed with SIGKILL at random moments leaves a sound file in which every row
+// holds either its first value or a value that was posted, and every post that returned
+// before the kill is there.
+#include "StoreFixture.h"
+
+#include "store/SqliteDatabase.h"
+#include "store/SqliteStatement.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <random>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace storetest;
+using store::Value;
+
+namespace {
+
+constexpr int kRows = 10;
+
+// Post k writes row k % kRows + 1: "Chart Number" "V<k>" and "Case Number" k together, so a
+// row whose two values disagree was torn.
+[[noreturn]] void postForever(const StoreFixture& fixture, int reportFd, std::int64_t start)
+{
+    try {
+        auto connection = fixture.connectFolder();
+        auto table = connection->openTable(fixture.file("MWTRN.ADT"));
+        for (std::int64_t k = start;; ++k) {
+            table->update(k % kRows + 1, {{0, "V" + std::to_string(k)}, {1, k}});
+            (void)!::write(reportFd, &k, sizeof k);
+        }
+    } catch (...) {
+        ::_exit(3);
+    }
+}
+
+} // namespace
+
+TEST(CrashTest, KilledWriterLeavesOldOrPostedValues)
+{
+    StoreFixture fixture;
+    std::vector<std::vector<Value>> rows;
+    for (int i = 0; i < kRows; ++i)
+        rows.push_back({std::string("V0"), std::int64_t{0}, Value{}, Value{}, Value{}});
+    fixture.makeTable("MWTRN.ADT", transactionTable(), rows);
+
+    const unsigned seed = std::random_device{}();
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> delayMs(5, 60);
+    std::vector<std::int64_t> lastReported(kRows + 1, 0);
+    std::int64_t next = 1;
+    int roundsWithPosts = 0;
+
+    for (int round = 0; round < 20; ++round) {
+        int report[2];
+        ASSERT_EQ(::pipe2(report, O_CLOEXEC), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(report[0]);
+            postForever(fixture, report[1], next);
+        }
+        ::close(report[1]);
+        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs(random)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer failed on its own, round " << round;
+        std::int64_t k = 0;
+        bool posted = false;
+        while (::read(report[0], &k, sizeof k) == static_cast<ssize_t>(sizeof k)) {
+            posted = true;
+            lastReported[k % kRows + 1] = k;
+            next = std::max(next, k + 2); // k + 1 may have been committed without a report
+        }
+        ::close(report[0]);
+        roundsWithPosts += posted ? 1 : 0;
+        next += kRows; // values of the next round never repeat an unreported one
+
+        store::SqliteDatabase db(fixture.file("MWTRN.ADT"), store::SqliteDatabase::Mode::ReadWrite);
+        {
+            store::SqliteStatement check(db, "PRAGMA integrity_check");
+            ASSERT_TRUE(check.step());
+            ASSERT_EQ(check.text(0), "ok") << "round " << round << ", seed " << seed;
+        }
+        store::SqliteStatement read(db, "SELECT rowid, \"Chart Number\", \"Case Number\" FROM MWTRN ORDER BY rowid");
+        int seen = 0;
+        while (read.step()) {
+            ++seen;
+            const std::int64_t id = read.integer(0);
+            const std::int64_t value = read.integer(2);
+            EXPECT_EQ(read.text(1), "V" + std::to_string(value)) << "torn row " << id << ", seed " << seed;
+            EXPECT_TRUE(value == 0 || value % kRows + 1 == id) << "row " << id << " holds " << value;
+            EXPECT_GE(value, lastReported[id]) << "a returned post was lost, row " << id << ", seed " << seed;
+        }
+        EXPECT_EQ(seen, kRows);
+    }
+    EXPECT_GE(roundsWithPosts, 10) << "most kills should come after some posts";
+    std::printf("%d of 20 rounds were killed after posts; last value %lld\n", roundsWithPosts,
+                static_cast<long long>(next));
+}

@@ -1,0 +1,108 @@
+// Record locks: seen by another table object in this process and by another process, freed
+// by unlock and by the death of the holding process.
+#include "StoreFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace storetest;
+using store::Value;
+
+namespace {
+
+class RecordLockTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::vector<std::vector<Value>> rows;
+        for (int i = 0; i < 3; ++i)
+            rows.push_back({std::string("C") + std::to_string(i), std::int64_t{i}, Value{}, Value{}, Value{}});
+        fixture.makeTable("MWTRN.ADT", transactionTable(), rows);
+    }
+    int lockCode(store::Table& table, store::RowId id)
+    {
+        try {
+            table.lock(id);
+            return 0;
+        } catch (const store::StoreError& error) {
+            return error.code();
+        }
+    }
+    StoreFixture fixture;
+};
+
+} // namespace
+
+TEST_F(RecordLockTest, TwoConnectionsInOneProcessConflictUntilUnlock)
+{
+    auto first = fixture.connectFolder();
+    auto second = fixture.connectFolder();
+    auto a = first->openTable(fixture.file("MWTRN.ADT"));
+    auto b = second->openTable(fixture.file("MWTRN.ADT"));
+    a->lock(2);
+    EXPECT_TRUE(a->isLocked(2));
+    EXPECT_NO_THROW(a->lock(2)) << "the holder may take its own lock again";
+    EXPECT_EQ(lockCode(*b, 2), store::ErrRecordLocked);
+    EXPECT_FALSE(b->isLocked(2));
+    EXPECT_EQ(lockCode(*b, 1), 0);
+    a->unlock(2);
+    EXPECT_FALSE(a->isLocked(2));
+    EXPECT_EQ(lockCode(*b, 2), 0);
+    EXPECT_EQ(lockCode(*a, 2), store::ErrRecordLocked);
+}
+
+TEST_F(RecordLockTest, ClosingTheTableFreesItsLocks)
+{
+    auto connection = fixture.connectFolder();
+    auto other = connection->openTable(fixture.file("MWTRN.ADT"));
+    {
+        auto holder = connection->openTable(fixture.file("MWTRN.ADT"));
+        holder->lock(1);
+        EXPECT_EQ(lockCode(*other, 1), store::ErrRecordLocked);
+    }
+    EXPECT_EQ(lockCode(*other, 1), 0);
+}
+
+TEST_F(RecordLockTest, AnotherProcessSeesTheLockUntilItsHolderIsKilled)
+{
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(ready[0]);
+        int status = 1;
+        std::unique_ptr<store::Connection> connection;
+        std::unique_ptr<store::Table> table; // kept open: the lock lives as long as the table
+        try {
+            connection = fixture.connectFolder();
+            table = connection->openTable(fixture.file("MWTRN.ADT"));
+            table->lock(2);
+            status = 0;
+        } catch (...) {
+        }
+        const char byte = static_cast<char>(status);
+        (void)!::write(ready[1], &byte, 1);
+        ::pause();
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    char byte = 1;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    ::close(ready[0]);
+    ASSERT_EQ(byte, 0) << "the child could not take its lock";
+
+    auto connection = fixture.connectFolder();
+    auto table = connection->openTable(fixture.file("MWTRN.ADT"));
+    EXPECT_EQ(lockCode(*table, 2), store::ErrRecordLocked);
+    EXPECT_EQ(lockCode(*table, 3), 0);
+
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_EQ(lockCode(*table, 2), 0);
+}
