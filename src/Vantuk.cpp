@@ -2,15 +2,13 @@
 
 #include "registry/TRegIniFile.h"
 
-std::string ReadRootDataPath()
-{
+std::string ReadRootDataPath() {
     // The registry object lives for this lookup only; it is freed on every way out.
     const TRegIniFile registry("Software");
     return registry.ReadString("Zudoriva", "Root Data Path", "");
 }
 
-std::string NormalizeDataPath(std::string path)
-{
+std::string NormalizeDataPath(std::string path) {
     if (!path.empty() && path.back() != '\\')
         path += '\\';
     for (char& byte : path)

@@ -11,14 +11,12 @@ namespace {
 constexpr int kDefaultCodePage = 1252;
 constexpr char32_t kReplacement = 0xFFFD;
 
-CodePage& processCodePage()
-{
+CodePage& processCodePage() {
     static CodePage page(kDefaultCodePage);
     return page;
 }
 
-void appendCodePoint(QString& out, char32_t c)
-{
+void appendCodePoint(QString& out, char32_t c) {
     if (QChar::requiresSurrogates(c)) {
         out.append(QChar(QChar::highSurrogate(c)));
         out.append(QChar(QChar::lowSurrogate(c)));
@@ -28,13 +26,12 @@ void appendCodePoint(QString& out, char32_t c)
 }
 
 // Calls f for each Unicode character of the text; a lone surrogate stands for itself.
-template <typename F>
-void forEachCodePoint(const QString& text, F f)
-{
+template <typename F> void forEachCodePoint(const QString& text, F f) {
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t u = text[i].unicode();
-        if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(text[i + 1].unicode())) {
+        if (QChar::isHighSurrogate(u) && i + 1 < n &&
+            QChar::isLowSurrogate(text[i + 1].unicode())) {
             f(QChar::surrogateToUcs4(u, text[i + 1].unicode()));
             ++i;
         } else {
@@ -46,52 +43,45 @@ void forEachCodePoint(const QString& text, F f)
 } // namespace
 
 // Tables are built once per code page number and shared by every CodePage of that number.
-CodePage::CodePage(int number)
-{
+CodePage::CodePage(int number) {
     static std::mutex mutex;
     static std::map<int, std::shared_ptr<const Tables>> built;
     const std::lock_guard lock(mutex);
     auto found = built.find(number);
     if (found == built.end())
-        found = built.emplace(number, std::make_shared<const Tables>(buildCodePageTables(number))).first;
+        found = built.emplace(number, std::make_shared<const Tables>(buildCodePageTables(number)))
+                    .first;
     m_tables = found->second;
 }
 CodePage::~CodePage() = default;
 CodePage::CodePage(const CodePage&) = default;
 CodePage& CodePage::operator=(const CodePage&) = default;
 
-const CodePage& CodePage::current()
-{
+const CodePage& CodePage::current() {
     return processCodePage();
 }
 
-void CodePage::setCurrent(int number)
-{
+void CodePage::setCurrent(int number) {
     processCodePage() = CodePage(number);
 }
 
-int CodePage::number() const
-{
+int CodePage::number() const {
     return m_tables->number;
 }
 
-bool CodePage::isDoubleByte() const
-{
+bool CodePage::isDoubleByte() const {
     return m_tables->doubleByte;
 }
 
-bool CodePage::isLeadByte(unsigned char byte) const
-{
+bool CodePage::isLeadByte(unsigned char byte) const {
     return m_tables->lead[byte];
 }
 
-unsigned char CodePage::upper(unsigned char byte) const
-{
+unsigned char CodePage::upper(unsigned char byte) const {
     return m_tables->upper[byte];
 }
 
-std::string CodePage::upper(std::string_view text) const
-{
+std::string CodePage::upper(std::string_view text) const {
     std::string result(text);
     for (size_t i = 0; i < result.size(); ++i) {
         const auto byte = static_cast<unsigned char>(result[i]);
@@ -104,8 +94,7 @@ std::string CodePage::upper(std::string_view text) const
     return result;
 }
 
-QString CodePage::toUnicode(std::string_view text) const
-{
+QString CodePage::toUnicode(std::string_view text) const {
     QString out;
     out.reserve(static_cast<qsizetype>(text.size()));
     for (size_t i = 0; i < text.size(); ++i) {
@@ -113,7 +102,8 @@ QString CodePage::toUnicode(std::string_view text) const
         if (m_tables->lead[byte]) {
             if (i + 1 < text.size()) {
                 const auto trail = static_cast<unsigned char>(text[i + 1]);
-                const auto found = m_tables->pairs.find(static_cast<std::uint16_t>(byte << 8 | trail));
+                const auto found =
+                    m_tables->pairs.find(static_cast<std::uint16_t>(byte << 8 | trail));
                 if (found != m_tables->pairs.end()) {
                     appendCodePoint(out, found->second);
                     ++i;
@@ -129,8 +119,7 @@ QString CodePage::toUnicode(std::string_view text) const
     return out;
 }
 
-std::string CodePage::fromUnicode(const QString& text) const
-{
+std::string CodePage::fromUnicode(const QString& text) const {
     std::string out;
     out.reserve(static_cast<size_t>(text.size()));
     forEachCodePoint(text, [&](char32_t c) {
@@ -147,8 +136,7 @@ std::string CodePage::fromUnicode(const QString& text) const
     return out;
 }
 
-bool CodePage::canEncode(const QString& text) const
-{
+bool CodePage::canEncode(const QString& text) const {
     bool all = true;
     forEachCodePoint(text, [&](char32_t c) { all = all && m_tables->encode.contains(c); });
     return all;

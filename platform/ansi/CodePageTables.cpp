@@ -12,20 +12,17 @@ namespace ansi {
 namespace {
 
 // The iconv name of a Windows code page number.
-std::string iconvName(int number)
-{
+std::string iconvName(int number) {
     return "CP" + std::to_string(number);
 }
 
 // One iconv descriptor from the code page to UTF-32, closed on destruction.
 class Decoder {
 public:
-    explicit Decoder(int number)
-        : m_cd(iconv_open("UTF-32LE", iconvName(number).c_str()))
-    {
+    explicit Decoder(int number) : m_cd(iconv_open("UTF-32LE", iconvName(number).c_str())) {
         if (m_cd == reinterpret_cast<iconv_t>(-1))
-            throw std::invalid_argument("Code page " + std::to_string(number)
-                                        + " is not supported by this system");
+            throw std::invalid_argument("Code page " + std::to_string(number) +
+                                        " is not supported by this system");
     }
     ~Decoder() { iconv_close(m_cd); }
     Decoder(const Decoder&) = delete;
@@ -34,8 +31,7 @@ public:
     enum class Outcome { Converted, Incomplete, Invalid };
 
     // Converts the bytes as one whole input; `out` receives the characters when converted.
-    Outcome convert(std::string_view bytes, std::u32string& out)
-    {
+    Outcome convert(std::string_view bytes, std::u32string& out) {
         iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
         std::string in(bytes);
         char buffer[64];
@@ -61,21 +57,18 @@ private:
     iconv_t m_cd;
 };
 
-std::optional<char32_t> oneCharacter(Decoder::Outcome outcome, const std::u32string& chars)
-{
+std::optional<char32_t> oneCharacter(Decoder::Outcome outcome, const std::u32string& chars) {
     if (outcome == Decoder::Outcome::Converted && chars.size() == 1)
         return chars.front();
     return std::nullopt;
 }
 
-void remember(CodePageTables& t, char32_t c, std::string bytes)
-{
+void remember(CodePageTables& t, char32_t c, std::string bytes) {
     // The first (shortest, lowest) encoding of a character is the one used when typing.
     t.encode.emplace(c, std::move(bytes));
 }
 
-void buildUpperCase(CodePageTables& t)
-{
+void buildUpperCase(CodePageTables& t) {
     for (unsigned b = 0; b < 256; ++b) {
         t.upper[b] = static_cast<unsigned char>(b);
         const char32_t c = t.single[b];
@@ -92,8 +85,7 @@ void buildUpperCase(CodePageTables& t)
 
 } // namespace
 
-CodePageTables buildCodePageTables(int number)
-{
+CodePageTables buildCodePageTables(int number) {
     Decoder decoder(number);
     CodePageTables tables;
     CodePageTables* t = &tables;

@@ -17,15 +17,13 @@ namespace {
 constexpr int kDefaultCodePage = 1252;
 
 // The settings' own code page is not known while they are read: messages use the current one.
-std::string localText(const QString& text)
-{
+std::string localText(const QString& text) {
     return ansi::CodePage::current().fromUnicode(text);
 }
 
 } // namespace
 
-BrenloSettings::BrenloSettings(const QString& filePath) : m_filePath(filePath)
-{
+BrenloSettings::BrenloSettings(const QString& filePath) : m_filePath(filePath) {
     if (QFileInfo::exists(filePath)) {
         QSettings settings(filePath, config::literalIniFormat());
         if (settings.status() != QSettings::NoError)
@@ -39,47 +37,41 @@ BrenloSettings::BrenloSettings(const QString& filePath) : m_filePath(filePath)
         bool isNumber = false;
         m_codePage = page.toInt(&isNumber);
         if (!isNumber)
-            throw ESettingsError("The setting Text/CodePage in '" + localText(filePath)
-                                 + "' must be a code page number, not '" + localText(page) + "'.");
+            throw ESettingsError("The setting Text/CodePage in '" + localText(filePath) +
+                                 "' must be a code page number, not '" + localText(page) + "'.");
     } else {
         m_codePage = kDefaultCodePage;
     }
     try {
         ansi::CodePage check(m_codePage);
     } catch (const std::invalid_argument&) {
-        throw ESettingsError("The code page " + std::to_string(m_codePage) + " set in '"
-                             + localText(filePath) + "' is not supported by this system.");
+        throw ESettingsError("The code page " + std::to_string(m_codePage) + " set in '" +
+                             localText(filePath) + "' is not supported by this system.");
     }
 }
 
-const BrenloSettings& BrenloSettings::instance()
-{
+const BrenloSettings& BrenloSettings::instance() {
     static const BrenloSettings settings(config::settingsFilePath());
     return settings;
 }
 
-QString BrenloSettings::text(const QString& key, const QString& defaultValue) const
-{
+QString BrenloSettings::text(const QString& key, const QString& defaultValue) const {
     return m_values.value(key.toLower(), defaultValue);
 }
 
-std::string BrenloSettings::ansiText(const QString& key, const QString& defaultValue) const
-{
+std::string BrenloSettings::ansiText(const QString& key, const QString& defaultValue) const {
     return ansi::CodePage(m_codePage).fromUnicode(text(key, defaultValue));
 }
 
-std::string BrenloSettings::defaultConnectPath() const
-{
+std::string BrenloSettings::defaultConnectPath() const {
     return ansiText(QStringLiteral("PracticeData/DefaultConnectPath"));
 }
 
-std::string BrenloSettings::userName() const
-{
+std::string BrenloSettings::userName() const {
     return ansiText(QStringLiteral("PracticeData/UserName"), QStringLiteral("user"));
 }
 
-QString BrenloSettings::passwordFile() const
-{
+QString BrenloSettings::passwordFile() const {
     const QString file = text(QStringLiteral("PracticeData/PasswordFile"));
     if (file.isEmpty())
         return file;
@@ -90,20 +82,18 @@ QString BrenloSettings::passwordFile() const
     return QFileInfo(m_filePath).absoluteDir().filePath(file);
 }
 
-std::string BrenloSettings::password() const
-{
+std::string BrenloSettings::password() const {
     const QString file = passwordFile();
     return file.isEmpty() ? std::string() : config::readPasswordFile(file, m_codePage);
 }
 
-std::map<char, std::string> BrenloSettings::drives() const
-{
+std::map<char, std::string> BrenloSettings::drives() const {
     std::map<char, std::string> drives;
     const QString prefix = QStringLiteral("drives/");
     for (auto it = m_values.cbegin(); it != m_values.cend(); ++it) {
         const QString letter = it.key().mid(prefix.size());
-        if (!it.key().startsWith(prefix) || letter.size() != 1 || !letter[0].isLetter()
-            || letter[0].unicode() > 0x7F)
+        if (!it.key().startsWith(prefix) || letter.size() != 1 || !letter[0].isLetter() ||
+            letter[0].unicode() > 0x7F)
             continue;
         drives[static_cast<char>(letter[0].toUpper().unicode())] = it.value().toStdString();
     }

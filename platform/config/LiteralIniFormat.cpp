@@ -6,22 +6,19 @@
 namespace config {
 namespace {
 
-QString unquoted(const QString& value)
-{
+QString unquoted(const QString& value) {
     if (value.size() >= 2 && value.startsWith(u'"') && value.endsWith(u'"'))
         return value.mid(1, value.size() - 2);
     return value;
 }
 
-bool refuseWriting(QIODevice&, const QSettings::SettingsMap&)
-{
+bool refuseWriting(QIODevice&, const QSettings::SettingsMap&) {
     return false;
 }
 
 } // namespace
 
-bool readLiteralIni(QIODevice& device, QSettings::SettingsMap& map)
-{
+bool readLiteralIni(QIODevice& device, QSettings::SettingsMap& map) {
     QString section;
     const QString text = QString::fromUtf8(device.readAll());
     for (QString line : text.split(u'\n')) {
@@ -45,8 +42,7 @@ bool readLiteralIni(QIODevice& device, QSettings::SettingsMap& map)
     return true;
 }
 
-QSettings::Format literalIniFormat()
-{
+QSettings::Format literalIniFormat() {
     static const QSettings::Format format =
         QSettings::registerFormat(QStringLiteral("ini"), readLiteralIni, refuseWriting);
     return format;

@@ -15,8 +15,7 @@
 namespace config {
 namespace {
 
-std::string quoted(const QString& path, int codePage)
-{
+std::string quoted(const QString& path, int codePage) {
     return "'" + ansi::CodePage(codePage).fromUnicode(path) + "'";
 }
 
@@ -24,8 +23,7 @@ std::string quoted(const QString& path, int codePage)
 class FileDescriptor {
 public:
     explicit FileDescriptor(int fd) : m_fd(fd) {}
-    ~FileDescriptor()
-    {
+    ~FileDescriptor() {
         if (m_fd >= 0)
             ::close(m_fd);
     }
@@ -39,21 +37,23 @@ private:
 
 } // namespace
 
-std::string readPasswordFile(const QString& path, int codePage)
-{
+std::string readPasswordFile(const QString& path, int codePage) {
     const std::string name = quoted(path, codePage);
     // The checks are made on the open descriptor, so the file read is the file checked.
     const FileDescriptor fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0)
-        throw ESettingsError("The password file " + name + " cannot be read: " + std::strerror(errno) + ".");
+        throw ESettingsError("The password file " + name +
+                             " cannot be read: " + std::strerror(errno) + ".");
     struct stat info {};
     if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
         throw ESettingsError("The password file " + name + " is not a regular file.");
     if (info.st_uid != ::geteuid())
-        throw ESettingsError("The password file " + name + " is not owned by the user running Brenlo.");
+        throw ESettingsError("The password file " + name +
+                             " is not owned by the user running Brenlo.");
     if ((info.st_mode & (S_IRWXG | S_IRWXO)) != 0)
-        throw ESettingsError("The password file " + name
-                             + " can be read by others; make it readable by its owner only (chmod 600).");
+        throw ESettingsError(
+            "The password file " + name +
+            " can be read by others; make it readable by its owner only (chmod 600).");
 
     std::string content;
     char buffer[4096];
@@ -62,7 +62,8 @@ std::string readPasswordFile(const QString& path, int codePage)
         if (got < 0) {
             if (errno == EINTR)
                 continue;
-            throw ESettingsError("The password file " + name + " cannot be read: " + std::strerror(errno) + ".");
+            throw ESettingsError("The password file " + name +
+                                 " cannot be read: " + std::strerror(errno) + ".");
         }
         if (got == 0)
             break;
@@ -72,7 +73,8 @@ std::string readPasswordFile(const QString& path, int codePage)
         content.pop_back();
     if (!content.empty() && content.back() == '\r')
         content.pop_back();
-    const std::string password = ansi::CodePage(codePage).fromUnicode(QString::fromStdString(content));
+    const std::string password =
+        ansi::CodePage(codePage).fromUnicode(QString::fromStdString(content));
     std::fill(content.begin(), content.end(), '\0');
     return password;
 }

@@ -11,23 +11,20 @@ namespace {
 
 const QString kRelativePath = QStringLiteral("Brenlo/Brenlo.ini");
 
-QString environment(const char* name)
-{
+QString environment(const char* name) {
     const char* value = std::getenv(name);
     return value ? QString::fromLocal8Bit(value) : QString();
 }
 
 // The XDG rules: a relative or empty folder in these variables is ignored.
-QString userConfigFolder()
-{
+QString userConfigFolder() {
     const QString configHome = environment("XDG_CONFIG_HOME");
     if (!configHome.isEmpty() && QDir::isAbsolutePath(configHome))
         return configHome;
     return QDir::homePath() + QStringLiteral("/.config");
 }
 
-QStringList systemConfigFolders()
-{
+QStringList systemConfigFolders() {
     QStringList folders;
     for (const QString& folder : environment("XDG_CONFIG_DIRS").split(u':', Qt::SkipEmptyParts))
         if (QDir::isAbsolutePath(folder))
@@ -37,15 +34,13 @@ QStringList systemConfigFolders()
     return folders;
 }
 
-bool isFile(const QString& path)
-{
+bool isFile(const QString& path) {
     return QFileInfo(path).isFile();
 }
 
 } // namespace
 
-QString settingsFilePath()
-{
+QString settingsFilePath() {
     const QString overridden = environment("BRENLO_SETTINGS");
     if (!overridden.isEmpty())
         return overridden;

@@ -11,6 +11,7 @@
 #include "dbctrls/GuardedAction.h"
 #include "ui/Dialogs.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -52,7 +53,8 @@ TDBGrid::TDBGrid(QWidget* parent)
       m_scroller(new TGridVerticalScroller(m_scrollBar, m_link, this)),
       m_editor(new TGridCellEditor(m_view->viewport()))
 {
-    m_view->setVerticalHeader(new TGridIndicatorHeader(m_view));
+    auto* indicator = new TGridIndicatorHeader(m_view);
+    m_view->setVerticalHeader(indicator);
     m_view->setModel(m_model);
     QHeaderView* titles = m_view->horizontalHeader();
     titles->setSectionResizeMode(QHeaderView::Interactive);
@@ -89,7 +91,8 @@ TDBGrid::TDBGrid(QWidget* parent)
     connect(titles, &QHeaderView::sectionResized, this, [this] { placeEditor(); });
     connect(m_view->horizontalScrollBar(), &QScrollBar::valueChanged, this,
             [this] { placeEditor(); });
-    connect(m_view->verticalHeader(), &QHeaderView::sectionPressed, this, [this](int row) {
+    connect(qApp, &QApplication::focusChanged, this, &TDBGrid::onFocusChanged);
+    connect(indicator, &TGridIndicatorHeader::rowPressed, this, [this](int row) {
         const QRect cell = cellRect(row, m_column);
         QMouseEvent press(QEvent::MouseButtonPress, cell.center(), cell.center(),
                           Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
@@ -540,6 +543,21 @@ bool TDBGrid::handleWheel(QWheelEvent* e)
 }
 
 // --- actions ---------------------------------------------------------------------------------
+
+void TDBGrid::onFocusChanged(QWidget* old, QWidget* now)
+{
+    // Leaving the grid for another control of its window drops a new row left blank
+    // (a box or another window taking the focus does not).
+    const bool wasInside = old && (old == this || isAncestorOf(old));
+    const bool isInside = now && (now == this || isAncestorOf(now));
+    if (!wasInside || isInside || !now || now->window() != window())
+        return;
+    TDataSet* dataSet = activeDataSet();
+    if (dataSet && dataSet->state() == TDataSetState::dsInsert && !dataSet->modified()) {
+        closeEditor();
+        runGuarded([&] { dataSet->cancel(); });
+    }
+}
 
 bool TDBGrid::leaveEditorForMove()
 {

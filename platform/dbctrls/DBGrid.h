@@ -11,7 +11,8 @@
 // on to the next row); Insert inserts; Ctrl+Delete asks "Delete record?" and deletes; a typed
 // character starts an edit in the cell; F2 or Enter opens the editor; in the editor Enter
 // writes the cell (the row stays in edit until it is left or posted), Escape puts the cell
-// back and a second Escape cancels the row.
+// back and a second Escape cancels the row. Leaving the grid for another control drops a new
+// row left blank.
 #pragma once
 
 #include "dbctrls/ControlDataLink.h"
@@ -95,6 +96,7 @@ private:
     void handleMousePress(QMouseEvent* e);
     void handleDoubleClick(QMouseEvent* e);
     bool handleWheel(QWheelEvent* e);
+    void onFocusChanged(QWidget* old, QWidget* now);
 
     // Actions; each is guarded and returns true when it ran to its end.
     bool moveUp();

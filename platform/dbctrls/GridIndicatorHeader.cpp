@@ -3,6 +3,7 @@
 #include "dbctrls/DBGridModel.h"
 #include "dbctrls/GridIndicator.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPolygon>
 
@@ -35,8 +36,26 @@ void drawAsterisk(QPainter& p, const QPoint& c)
 TGridIndicatorHeader::TGridIndicatorHeader(QWidget* parent) : QHeaderView(Qt::Vertical, parent)
 {
     setSectionResizeMode(QHeaderView::Fixed);
-    setSectionsClickable(true); // a press on the indicator moves to that row
+    setSectionsClickable(false);
     setHighlightSections(false);
+}
+
+void TGridIndicatorHeader::mousePressEvent(QMouseEvent* e)
+{
+    const int row = logicalIndexAt(e->position().toPoint().y());
+    if (e->button() == Qt::LeftButton && row >= 0)
+        emit rowPressed(row);
+    e->accept();
+}
+
+void TGridIndicatorHeader::mouseMoveEvent(QMouseEvent* e)
+{
+    e->accept();
+}
+
+void TGridIndicatorHeader::mouseReleaseEvent(QMouseEvent* e)
+{
+    e->accept();
 }
 
 QSize TGridIndicatorHeader::sizeHint() const

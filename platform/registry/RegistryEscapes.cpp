@@ -3,8 +3,7 @@
 namespace registry {
 namespace {
 
-int hexDigit(QChar c)
-{
+int hexDigit(QChar c) {
     const char16_t u = c.unicode();
     if (u >= u'0' && u <= u'9')
         return u - u'0';
@@ -15,30 +14,36 @@ int hexDigit(QChar c)
     return -1;
 }
 
-bool isOctal(QChar c)
-{
+bool isOctal(QChar c) {
     return c.unicode() >= u'0' && c.unicode() <= u'7';
 }
 
-QChar simpleEscape(QChar c)
-{
+QChar simpleEscape(QChar c) {
     switch (c.unicode()) {
-    case u'a': return QChar(0x07);
-    case u'b': return QChar(0x08);
-    case u'e': return QChar(0x1B);
-    case u'f': return QChar(0x0C);
-    case u'n': return QChar(0x0A);
-    case u'r': return QChar(0x0D);
-    case u't': return QChar(0x09);
-    case u'v': return QChar(0x0B);
-    default: return c;
+    case u'a':
+        return QChar(0x07);
+    case u'b':
+        return QChar(0x08);
+    case u'e':
+        return QChar(0x1B);
+    case u'f':
+        return QChar(0x0C);
+    case u'n':
+        return QChar(0x0A);
+    case u'r':
+        return QChar(0x0D);
+    case u't':
+        return QChar(0x09);
+    case u'v':
+        return QChar(0x0B);
+    default:
+        return c;
     }
 }
 
 } // namespace
 
-bool readEscaped(QStringView text, qsizetype& pos, QChar terminator, QString& out)
-{
+bool readEscaped(QStringView text, qsizetype& pos, QChar terminator, QString& out) {
     while (pos < text.size()) {
         const QChar c = text[pos++];
         if (c == terminator)

@@ -13,22 +13,19 @@ namespace {
 
 const QByteArray kSignature = "WINE REGISTRY Version 2";
 
-QStringView withoutLeadingBlanks(QStringView line)
-{
+QStringView withoutLeadingBlanks(QStringView line) {
     qsizetype pos = 0;
     while (pos < line.size() && (line[pos] == u' ' || line[pos] == u'\t'))
         ++pos;
     return line.sliced(pos);
 }
 
-QString folded(const QString& name)
-{
+QString folded(const QString& name) {
     return name.toCaseFolded();
 }
 
 // The lines of the file, each without its LF and one trailing CR, decoded from UTF-8.
-QStringList splitLines(const QByteArray& content)
-{
+QStringList splitLines(const QByteArray& content) {
     QStringList lines;
     qsizetype start = 0;
     while (start <= content.size()) {
@@ -46,8 +43,7 @@ QStringList splitLines(const QByteArray& content)
 
 // Parses a value line: a quoted name or '@', '=' and the data. False when the name cannot be
 // read; then the line is skipped like any line of no known form.
-bool parseValueLine(QStringView line, QString& name, QStringView& data)
-{
+bool parseValueLine(QStringView line, QString& name, QStringView& data) {
     qsizetype pos = 0;
     if (line[0] == u'@') {
         pos = 1;
@@ -65,24 +61,24 @@ bool parseValueLine(QStringView line, QString& name, QStringView& data)
 
 } // namespace
 
-QString RegistryHive::normalizedPath(const QString& path)
-{
+QString RegistryHive::normalizedPath(const QString& path) {
     const QStringList parts = path.split(u'\\', Qt::SkipEmptyParts);
     return folded(parts.join(u'\\'));
 }
 
-RegistryHive RegistryHive::parse(const QByteArray& content, const QString& fileName)
-{
+RegistryHive RegistryHive::parse(const QByteArray& content, const QString& fileName) {
     RegistryHive hive;
     hive.m_fileName = fileName;
     const QStringList lines = splitLines(content);
-    QByteArray first = content.left(content.indexOf('\n') < 0 ? content.size() : content.indexOf('\n'));
+    QByteArray first =
+        content.left(content.indexOf('\n') < 0 ? content.size() : content.indexOf('\n'));
     if (first.endsWith('\r'))
         first.chop(1);
     if (first != kSignature)
-        throw ERegistryException("The registry file '" + ansi::CodePage::current().fromUnicode(fileName)
-                                 + "' cannot be read at line 1: it does not begin with \""
-                                 + kSignature.toStdString() + "\".");
+        throw ERegistryException("The registry file '" +
+                                 ansi::CodePage::current().fromUnicode(fileName) +
+                                 "' cannot be read at line 1: it does not begin with \"" +
+                                 kSignature.toStdString() + "\".");
 
     RegistryKey* key = nullptr; // the section that values now belong to; none before the first
     for (qsizetype index = 1; index < lines.size(); ++index) {
@@ -137,27 +133,23 @@ RegistryHive RegistryHive::parse(const QByteArray& content, const QString& fileN
     return hive;
 }
 
-std::optional<RegistryHive> RegistryHive::load(const QString& fileName)
-{
+std::optional<RegistryHive> RegistryHive::load(const QString& fileName) {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
     return parse(file.readAll(), fileName);
 }
 
-bool RegistryHive::hasKey(const QString& path) const
-{
+bool RegistryHive::hasKey(const QString& path) const {
     return m_existing.contains(normalizedPath(path));
 }
 
-const RegistryKey* RegistryHive::findKey(const QString& path) const
-{
+const RegistryKey* RegistryHive::findKey(const QString& path) const {
     const auto found = m_keys.constFind(normalizedPath(path));
     return found == m_keys.constEnd() ? nullptr : &found.value();
 }
 
-QString RegistryHive::path32(const QString& path) const
-{
+QString RegistryHive::path32(const QString& path) const {
     if (!m_win64)
         return path;
     const QString normalized = normalizedPath(path);
@@ -165,7 +157,8 @@ QString RegistryHive::path32(const QString& path) const
     const QString wow = software + QStringLiteral("wow6432node");
     if (!normalized.startsWith(software) || normalized == wow || normalized.startsWith(wow + u'\\'))
         return path;
-    const QString redirected = QStringLiteral("Software\\Wow6432Node\\") + normalized.mid(software.size());
+    const QString redirected =
+        QStringLiteral("Software\\Wow6432Node\\") + normalized.mid(software.size());
     return hasKey(redirected) ? redirected : path;
 }
 

@@ -7,20 +7,17 @@
 namespace registry {
 namespace {
 
-void skipBlanks(QStringView text, qsizetype& pos)
-{
+void skipBlanks(QStringView text, qsizetype& pos) {
     while (pos < text.size() && (text[pos] == u' ' || text[pos] == u'\t'))
         ++pos;
 }
 
-bool onlyBlanksFrom(QStringView text, qsizetype pos)
-{
+bool onlyBlanksFrom(QStringView text, qsizetype pos) {
     skipBlanks(text, pos);
     return pos == text.size();
 }
 
-QByteArray utf16le(const QString& text)
-{
+QByteArray utf16le(const QString& text) {
     QByteArray bytes;
     bytes.reserve((text.size() + 1) * 2);
     for (const QChar c : text) {
@@ -33,8 +30,7 @@ QByteArray utf16le(const QString& text)
 }
 
 // Reads a hexadecimal number at pos; nullopt when there is no digit.
-std::optional<std::uint32_t> readHex(QStringView text, qsizetype& pos, int maxDigits)
-{
+std::optional<std::uint32_t> readHex(QStringView text, qsizetype& pos, int maxDigits) {
     std::uint32_t number = 0;
     int digits = 0;
     while (digits < maxDigits && pos < text.size()) {
@@ -57,15 +53,13 @@ std::optional<std::uint32_t> readHex(QStringView text, qsizetype& pos, int maxDi
     return number;
 }
 
-void unreadable(RegistryValue& value, const QString& problem)
-{
+void unreadable(RegistryValue& value, const QString& problem) {
     value.unreadable = true;
     value.problem = problem;
     value.data.clear();
 }
 
-void parseQuoted(QStringView text, qsizetype pos, std::uint32_t type, RegistryValue& value)
-{
+void parseQuoted(QStringView text, qsizetype pos, std::uint32_t type, RegistryValue& value) {
     if (pos >= text.size() || text[pos] != u'"')
         return unreadable(value, QStringLiteral("a quoted string was expected"));
     ++pos;
@@ -78,8 +72,7 @@ void parseQuoted(QStringView text, qsizetype pos, std::uint32_t type, RegistryVa
     value.data = utf16le(string);
 }
 
-void parseHexBytes(QStringView text, qsizetype pos, std::uint32_t type, RegistryValue& value)
-{
+void parseHexBytes(QStringView text, qsizetype pos, std::uint32_t type, RegistryValue& value) {
     QByteArray bytes;
     skipBlanks(text, pos);
     while (pos < text.size()) {
@@ -100,8 +93,7 @@ void parseHexBytes(QStringView text, qsizetype pos, std::uint32_t type, Registry
     value.data = bytes;
 }
 
-void parseDword(QStringView text, qsizetype pos, RegistryValue& value)
-{
+void parseDword(QStringView text, qsizetype pos, RegistryValue& value) {
     const auto number = readHex(text, pos, 8);
     if (!number || !onlyBlanksFrom(text, pos))
         return unreadable(value, QStringLiteral("eight hex digits were expected"));
@@ -113,13 +105,11 @@ void parseDword(QStringView text, qsizetype pos, RegistryValue& value)
 
 } // namespace
 
-bool isHexData(QStringView text)
-{
+bool isHexData(QStringView text) {
     return text.startsWith(u"hex:") || text.startsWith(u"hex(");
 }
 
-void parseValueData(QStringView text, RegistryValue& value)
-{
+void parseValueData(QStringView text, RegistryValue& value) {
     if (text.startsWith(u'"'))
         return parseQuoted(text, 0, REG_SZ, value);
     if (text.startsWith(u"str:"))

@@ -6,8 +6,7 @@
 
 namespace registry {
 
-QString userRegistryFile()
-{
+QString userRegistryFile() {
     const char* prefix = std::getenv("WINEPREFIX");
     if (prefix && *prefix) {
         const QString folder = QFile::decodeName(prefix);

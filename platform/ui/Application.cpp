@@ -9,8 +9,8 @@
 #include <QFileInfo>
 
 #include <cstdio>
-#include <cxxabi.h>
 #include <cstdlib>
+#include <cxxabi.h>
 #include <memory>
 #include <typeinfo>
 
@@ -19,16 +19,14 @@ TApplication* Application = nullptr;
 namespace {
 
 // The message of any exception, as ANSI text: an Exception's own, else what() says.
-std::string messageOf(const std::exception& e)
-{
+std::string messageOf(const std::exception& e) {
     if (const auto* exception = dynamic_cast<const Exception*>(&e))
         return exception->message();
     return e.what();
 }
 
 // The class name of an Exception as it names itself, else the C++ type's readable name.
-std::string classNameOf(const std::exception& e)
-{
+std::string classNameOf(const std::exception& e) {
     if (const auto* exception = dynamic_cast<const Exception*>(&e))
         return exception->className();
     int status = 0;
@@ -41,38 +39,33 @@ std::string classNameOf(const std::exception& e)
 
 TApplication::TApplication(int& argc, char** argv)
     : m_title(titleFromProgram(argc > 0 ? argv[0] : nullptr)),
-      m_qt(std::make_unique<GuardedQApplication>(argc, argv))
-{
+      m_qt(std::make_unique<GuardedQApplication>(argc, argv)) {
     QCoreApplication::setApplicationName(m_title);
     Application = this;
 }
 
-TApplication::~TApplication()
-{
+TApplication::~TApplication() {
     if (Application == this)
         Application = nullptr;
 }
 
-int TApplication::run()
-{
+int TApplication::run() {
     return QApplication::exec();
 }
 
-QString TApplication::titleFromProgram(const char* argv0)
-{
-    const QString title = argv0 ? QFileInfo(QString::fromLocal8Bit(argv0)).completeBaseName() : QString();
+QString TApplication::titleFromProgram(const char* argv0) {
+    const QString title =
+        argv0 ? QFileInfo(QString::fromLocal8Bit(argv0)).completeBaseName() : QString();
     return title.isEmpty() ? QStringLiteral("Brenlo") : title;
 }
 
-QString TApplication::errorBoxText(const QString& message)
-{
+QString TApplication::errorBoxText(const QString& message) {
     if (!message.isEmpty() && message.back() > QChar(u'.'))
         return message + u'.';
     return message;
 }
 
-void TApplication::handleException(const std::exception& e)
-{
+void TApplication::handleException(const std::exception& e) {
     if (dynamic_cast<const EAbort*>(&e))
         return;
     TModalRequest request;
@@ -84,8 +77,7 @@ void TApplication::handleException(const std::exception& e)
     runModal(request);
 }
 
-void TApplication::guarded(const std::function<void()>& f)
-{
+void TApplication::guarded(const std::function<void()>& f) {
     try {
         f();
     } catch (const std::exception& e) {
@@ -95,12 +87,12 @@ void TApplication::guarded(const std::function<void()>& f)
     }
 }
 
-int ShowApplicationError(const std::exception& e)
-{
+int ShowApplicationError(const std::exception& e) {
     const QString module = Application ? Application->title() : QStringLiteral("Brenlo");
-    const QString text = QStringLiteral("Exception %1 in module %2.\n%3")
-                             .arg(QString::fromStdString(classNameOf(e)), module,
-                                  TApplication::errorBoxText(ansi::CodePage::current().toUnicode(messageOf(e))));
+    const QString text =
+        QStringLiteral("Exception %1 in module %2.\n%3")
+            .arg(QString::fromStdString(classNameOf(e)), module,
+                 TApplication::errorBoxText(ansi::CodePage::current().toUnicode(messageOf(e))));
     std::fprintf(stderr, "Application Error: %s\n", text.toLocal8Bit().constData());
 
     TModalRequest request;

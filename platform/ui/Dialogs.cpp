@@ -7,8 +7,7 @@
 
 namespace {
 
-QString applicationTitle()
-{
+QString applicationTitle() {
     return Application ? Application->title() : QCoreApplication::applicationName();
 }
 
@@ -18,22 +17,25 @@ struct TypeLook {
 };
 
 // The caption and icon that each dialog type carries; a custom dialog has the title.
-TypeLook lookOf(TMsgDlgType type)
-{
+TypeLook lookOf(TMsgDlgType type) {
     switch (type) {
-    case TMsgDlgType::mtWarning: return {QStringLiteral("Warning"), TModalIcon::Warning};
-    case TMsgDlgType::mtError: return {QStringLiteral("Error"), TModalIcon::Stop};
-    case TMsgDlgType::mtInformation: return {QStringLiteral("Information"), TModalIcon::Information};
-    case TMsgDlgType::mtConfirmation: return {QStringLiteral("Confirm"), TModalIcon::Question};
-    case TMsgDlgType::mtCustom: break;
+    case TMsgDlgType::mtWarning:
+        return {QStringLiteral("Warning"), TModalIcon::Warning};
+    case TMsgDlgType::mtError:
+        return {QStringLiteral("Error"), TModalIcon::Stop};
+    case TMsgDlgType::mtInformation:
+        return {QStringLiteral("Information"), TModalIcon::Information};
+    case TMsgDlgType::mtConfirmation:
+        return {QStringLiteral("Confirm"), TModalIcon::Question};
+    case TMsgDlgType::mtCustom:
+        break;
     }
     return {applicationTitle(), TModalIcon::None};
 }
 
 } // namespace
 
-void ShowMessage(const QString& text)
-{
+void ShowMessage(const QString& text) {
     TModalRequest request;
     request.kind = TModalKind::MessageDialog;
     request.caption = applicationTitle();
@@ -43,11 +45,11 @@ void ShowMessage(const QString& text)
     runModal(request);
 }
 
-int MessageDlg(const QString& text, TMsgDlgType type, unsigned buttons)
-{
+int MessageDlg(const QString& text, TMsgDlgType type, unsigned buttons) {
     const TypeLook look = lookOf(type);
     TModalRequest request;
-    request.kind = type == TMsgDlgType::mtConfirmation ? TModalKind::Confirmation : TModalKind::MessageDialog;
+    request.kind =
+        type == TMsgDlgType::mtConfirmation ? TModalKind::Confirmation : TModalKind::MessageDialog;
     request.caption = look.caption;
     request.text = text;
     request.icon = look.icon;

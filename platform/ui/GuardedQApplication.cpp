@@ -5,8 +5,7 @@
 
 GuardedQApplication::GuardedQApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
-bool GuardedQApplication::notify(QObject* receiver, QEvent* event)
-{
+bool GuardedQApplication::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception& e) {

@@ -11,14 +11,12 @@
 #include <QVBoxLayout>
 
 TLoginDialog::TLoginDialog(const QString& databaseName, const QString& userName, QWidget* parent)
-    : QDialog(parent),
-      m_database(new QLabel(databaseName, this)),
-      m_userName(new QLineEdit(userName, this)),
-      m_password(new QLineEdit(this))
-{
+    : QDialog(parent), m_database(new QLabel(databaseName, this)),
+      m_userName(new QLineEdit(userName, this)), m_password(new QLineEdit(this)) {
     setWindowTitle(QStringLiteral("Database Login"));
     setModal(true);
     m_database->setObjectName(QStringLiteral("DatabaseName"));
+    m_database->setTextFormat(Qt::PlainText);
     m_userName->setObjectName(QStringLiteral("UserName"));
     m_password->setObjectName(QStringLiteral("Password"));
     m_password->setEchoMode(QLineEdit::Password);
@@ -45,8 +43,7 @@ TLoginDialog::TLoginDialog(const QString& databaseName, const QString& userName,
         m_password->setFocus();
 }
 
-TModalAnswer TLoginDialog::answer(int result) const
-{
+TModalAnswer TLoginDialog::answer(int result) const {
     TModalAnswer answer;
     answer.modalResult = result == QDialog::Accepted ? mrOk : mrCancel;
     if (answer.modalResult == mrOk) {
@@ -56,14 +53,12 @@ TModalAnswer TLoginDialog::answer(int result) const
     return answer;
 }
 
-TModalAnswer runLoginDialogWindow(const TModalRequest& request)
-{
+TModalAnswer runLoginDialogWindow(const TModalRequest& request) {
     TLoginDialog dialog(request.databaseName, request.userName, QApplication::activeWindow());
     return dialog.answer(dialog.exec());
 }
 
-bool LoginDialog(const QString& databaseName, QString& userName, QString& password)
-{
+bool LoginDialog(const QString& databaseName, QString& userName, QString& password) {
     TModalRequest request;
     request.kind = TModalKind::Login;
     request.caption = QStringLiteral("Database Login");

@@ -11,30 +11,34 @@
 
 namespace {
 
-TModalAnswerer& installedAnswerer()
-{
+TModalAnswerer& installedAnswerer() {
     static TModalAnswerer answerer;
     return answerer;
 }
 
-QMessageBox::Icon messageBoxIcon(TModalIcon icon)
-{
+QMessageBox::Icon messageBoxIcon(TModalIcon icon) {
     switch (icon) {
-    case TModalIcon::Stop: return QMessageBox::Critical;
-    case TModalIcon::Warning: return QMessageBox::Warning;
-    case TModalIcon::Information: return QMessageBox::Information;
-    case TModalIcon::Question: return QMessageBox::Question;
-    case TModalIcon::None: break;
+    case TModalIcon::Stop:
+        return QMessageBox::Critical;
+    case TModalIcon::Warning:
+        return QMessageBox::Warning;
+    case TModalIcon::Information:
+        return QMessageBox::Information;
+    case TModalIcon::Question:
+        return QMessageBox::Question;
+    case TModalIcon::None:
+        break;
     }
     return QMessageBox::NoIcon;
 }
 
 // A real message box for the request; returns the modal result of the button chosen. Closing
 // the box counts as Cancel, else No, else OK when that is the only button.
-int runMessageBox(const TModalRequest& request)
-{
-    QMessageBox box(messageBoxIcon(request.icon), request.caption, request.text, QMessageBox::NoButton,
-                    QApplication::activeWindow());
+int runMessageBox(const TModalRequest& request) {
+    QMessageBox box(messageBoxIcon(request.icon), request.caption, request.text,
+                    QMessageBox::NoButton, QApplication::activeWindow());
+    // Messages are shown as they are: a '<' in a message is no markup.
+    box.setTextFormat(Qt::PlainText);
     const unsigned buttons = request.buttons ? request.buttons : unsigned{mbOK};
     struct Choice {
         TMsgDlgBtn flag;
@@ -62,8 +66,7 @@ int runMessageBox(const TModalRequest& request)
     return mrCancel;
 }
 
-TModalAnswer runRealWindow(const TModalRequest& request)
-{
+TModalAnswer runRealWindow(const TModalRequest& request) {
     if (request.kind == TModalKind::Login)
         return runLoginDialogWindow(request);
     TModalAnswer answer;
@@ -73,18 +76,15 @@ TModalAnswer runRealWindow(const TModalRequest& request)
 
 } // namespace
 
-void setModalAnswerer(TModalAnswerer answerer)
-{
+void setModalAnswerer(TModalAnswerer answerer) {
     installedAnswerer() = std::move(answerer);
 }
 
-bool hasModalAnswerer()
-{
+bool hasModalAnswerer() {
     return static_cast<bool>(installedAnswerer());
 }
 
-TModalAnswer runModal(const TModalRequest& request)
-{
+TModalAnswer runModal(const TModalRequest& request) {
     if (const TModalAnswerer& answerer = installedAnswerer())
         return answerer(request);
     return runRealWindow(request);

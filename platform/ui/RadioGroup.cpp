@@ -22,15 +22,13 @@ protected:
 
 } // namespace
 
-TRadioGroup::TRadioGroup(QWidget* parent) : QGroupBox(parent), m_layout(new QVBoxLayout(this))
-{
+TRadioGroup::TRadioGroup(QWidget* parent) : QGroupBox(parent), m_layout(new QVBoxLayout(this)) {
     // Not NoFocus, so that the form can place the group in its tab order; the focus itself
     // always goes on to the proxy button.
     setFocusPolicy(Qt::TabFocus);
 }
 
-void TRadioGroup::setItems(const QStringList& items)
-{
+void TRadioGroup::setItems(const QStringList& items) {
     for (QRadioButton* b : m_buttons)
         delete b;
     m_buttons.clear();
@@ -48,13 +46,13 @@ void TRadioGroup::setItems(const QStringList& items)
     showChoice();
 }
 
-QRadioButton* TRadioGroup::button(int index) const
-{
-    return index >= 0 && index < static_cast<int>(m_buttons.size()) ? m_buttons[static_cast<size_t>(index)] : nullptr;
+QRadioButton* TRadioGroup::button(int index) const {
+    return index >= 0 && index < static_cast<int>(m_buttons.size())
+               ? m_buttons[static_cast<size_t>(index)]
+               : nullptr;
 }
 
-void TRadioGroup::setItemIndex(int index)
-{
+void TRadioGroup::setItemIndex(int index) {
     if (!button(index))
         index = -1;
     if (index == m_itemIndex)
@@ -64,8 +62,7 @@ void TRadioGroup::setItemIndex(int index)
     raiseClick();
 }
 
-void TRadioGroup::chosenByOperator(int index)
-{
+void TRadioGroup::chosenByOperator(int index) {
     // A click on the chosen item would uncheck it; the choice stays.
     if (index == m_itemIndex) {
         showChoice();
@@ -77,8 +74,7 @@ void TRadioGroup::chosenByOperator(int index)
 }
 
 // Arrow keys move the choice to the item before or after the focused one, round the list.
-bool TRadioGroup::eventFilter(QObject* watched, QEvent* event)
-{
+bool TRadioGroup::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress || m_buttons.empty())
         return QGroupBox::eventFilter(watched, event);
     const auto* key = static_cast<QKeyEvent*>(event);
@@ -99,8 +95,7 @@ bool TRadioGroup::eventFilter(QObject* watched, QEvent* event)
     return true;
 }
 
-void TRadioGroup::showChoice()
-{
+void TRadioGroup::showChoice() {
     for (size_t i = 0; i < m_buttons.size(); ++i)
         m_buttons[i]->setChecked(static_cast<int>(i) == m_itemIndex);
     // Only one button is a Tab stop, the chosen one or else the first; the group hands Tab on
@@ -111,8 +106,7 @@ void TRadioGroup::showChoice()
     setFocusProxy(stop);
 }
 
-void TRadioGroup::raiseClick()
-{
+void TRadioGroup::raiseClick() {
     emit itemIndexChanged(m_itemIndex);
     if (!OnClick)
         return;

@@ -1,5 +1,5 @@
-#include "config/ESettingsError.h"
 #include "config/PasswordFile.h"
+#include "config/ESettingsError.h"
 
 #include <gtest/gtest.h>
 
@@ -20,15 +20,13 @@ struct PasswordCase {
     const char* messagePart;
 };
 
-void PrintTo(const PasswordCase& c, std::ostream* os)
-{
+void PrintTo(const PasswordCase& c, std::ostream* os) {
     *os << c.what;
 }
 
 class PasswordFileTable : public ::testing::TestWithParam<PasswordCase> {};
 
-TEST_P(PasswordFileTable, ReadsOrRefuses)
-{
+TEST_P(PasswordFileTable, ReadsOrRefuses) {
     const auto& c = GetParam();
     QTemporaryDir dir;
     const QString path = dir.filePath("pw");
@@ -50,19 +48,20 @@ TEST_P(PasswordFileTable, ReadsOrRefuses)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, PasswordFileTable, ::testing::Values(
-    PasswordCase{"mode 0600, LF stripped", "secret\n", 0600, "secret", false, ""},
-    PasswordCase{"mode 0400, CRLF stripped", "secret\r\n", 0400, "secret", false, ""},
-    PasswordCase{"only one line end stripped", "secret\n\n", 0600, "secret\n", false, ""},
-    PasswordCase{"no line end", "se cret", 0600, "se cret", false, ""},
-    PasswordCase{"empty file", "", 0600, "", false, ""},
-    PasswordCase{"group may read", "secret\n", 0640, "", true,
-                 "can be read by others; make it readable by its owner only (chmod 600)."},
-    PasswordCase{"all may read", "secret\n", 0644, "", true, "can be read by others"},
-    PasswordCase{"others may write", "secret\n", 0602, "", true, "can be read by others"}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, PasswordFileTable,
+    ::testing::Values(
+        PasswordCase{"mode 0600, LF stripped", "secret\n", 0600, "secret", false, ""},
+        PasswordCase{"mode 0400, CRLF stripped", "secret\r\n", 0400, "secret", false, ""},
+        PasswordCase{"only one line end stripped", "secret\n\n", 0600, "secret\n", false, ""},
+        PasswordCase{"no line end", "se cret", 0600, "se cret", false, ""},
+        PasswordCase{"empty file", "", 0600, "", false, ""},
+        PasswordCase{"group may read", "secret\n", 0640, "", true,
+                     "can be read by others; make it readable by its owner only (chmod 600)."},
+        PasswordCase{"all may read", "secret\n", 0644, "", true, "can be read by others"},
+        PasswordCase{"others may write", "secret\n", 0602, "", true, "can be read by others"}));
 
-TEST(PasswordFile, TheMessageNamesTheFile)
-{
+TEST(PasswordFile, TheMessageNamesTheFile) {
     QTemporaryDir dir;
     const QString path = dir.filePath("pw");
     QFile file(path);
@@ -73,14 +72,14 @@ TEST(PasswordFile, TheMessageNamesTheFile)
         config::readPasswordFile(path, 1252);
         FAIL();
     } catch (const ESettingsError& e) {
-        EXPECT_EQ(e.message(), "The password file '" + path.toStdString()
-                                   + "' can be read by others; make it readable by its owner only (chmod 600).");
+        EXPECT_EQ(e.message(),
+                  "The password file '" + path.toStdString() +
+                      "' can be read by others; make it readable by its owner only (chmod 600).");
         EXPECT_STREQ(e.className(), "ESettingsError");
     }
 }
 
-TEST(PasswordFile, AMissingFileOrAFolderIsRefused)
-{
+TEST(PasswordFile, AMissingFileOrAFolderIsRefused) {
     QTemporaryDir dir;
     EXPECT_THROW(config::readPasswordFile(dir.filePath("none"), 1252), ESettingsError);
     EXPECT_THROW(config::readPasswordFile(dir.path(), 1252), ESettingsError);

@@ -150,6 +150,26 @@ TEST_F(DBGridEditing, DownOnTheLastRowAppendsABlankRowThatIsDroppedWhenLeft)
     EXPECT_EQ(data->rows().size(), 5u);
 }
 
+TEST_F(DBGridEditing, LeavingTheGridDropsABlankNewRowButKeepsAFilledOne)
+{
+    openIdName(3);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    grid->setFocus();
+    press(Qt::Key_Insert);
+    ASSERT_EQ(data->state(), TDataSetState::dsInsert);
+    edit->setFocus();
+    EXPECT_EQ(data->state(), TDataSetState::dsBrowse);
+    EXPECT_EQ(data->rows().size(), 3u);
+
+    grid->setFocus();
+    press(Qt::Key_Insert);
+    type("8");
+    press(Qt::Key_Return);
+    edit->setFocus();
+    EXPECT_EQ(data->state(), TDataSetState::dsInsert); // typed into: kept for the operator
+}
+
 TEST_F(DBGridEditing, DownOnAnEmptyTableAppendsAndTypingIntoItWorks)
 {
     openIdName(0);

@@ -5,6 +5,8 @@
 #include "dbctrls/GridVerticalScroller.h"
 
 #include <QApplication>
+#include <QHeaderView>
+#include <QTableView>
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
@@ -97,6 +99,17 @@ TEST_F(DBGridNavigation, ClickOnARowMovesThereAndSelectsTheCell)
     EXPECT_EQ(currentId(), 2);
     EXPECT_EQ(grid->selectedIndex(), 0);
     EXPECT_FALSE(grid->editorMode());
+}
+
+TEST_F(DBGridNavigation, ClickOnTheIndicatorMovesToThatRow)
+{
+    openIdName(20);
+    auto* view = grid->findChild<QTableView*>();
+    QHeaderView* indicator = view->verticalHeader();
+    const QPoint at(indicator->width() / 2, indicator->sectionViewportPosition(2) + 2);
+    QTest::mouseClick(indicator->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_EQ(currentId(), 3);
+    EXPECT_EQ(grid->rowIndicator(2), TGridIndicator::Current);
 }
 
 TEST_F(DBGridNavigation, ClickOnTheCurrentCellOpensTheEditor)
@@ -228,3 +241,4 @@ TEST_F(DBGridNavigation, TabFromThePreviousControlEntersTheGrid)
     EXPECT_EQ(grid->selectedIndex(), 1);
     EXPECT_TRUE(grid->hasFocus());
 }
+

@@ -12,15 +12,13 @@ struct NormalizeCase {
     std::string expected;
 };
 
-void PrintTo(const NormalizeCase& c, std::ostream* os)
-{
+void PrintTo(const NormalizeCase& c, std::ostream* os) {
     *os << c.what;
 }
 
 class NormalizeTable : public ::testing::TestWithParam<NormalizeCase> {};
 
-TEST_P(NormalizeTable, GivesTheNormalForm)
-{
+TEST_P(NormalizeTable, GivesTheNormalForm) {
     const auto& c = GetParam();
     const std::string given = c.given;
     EXPECT_EQ(NormalizeDataPath(given), c.expected);
@@ -28,21 +26,21 @@ TEST_P(NormalizeTable, GivesTheNormalForm)
     EXPECT_EQ(NormalizeDataPath(NormalizeDataPath(given)), c.expected) << "normalising twice";
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, NormalizeTable, ::testing::Values(
-    NormalizeCase{"empty", "", ""},
-    NormalizeCase{"one backslash", "\\", "\\"},
-    NormalizeCase{"one letter", "c", "C\\"},
-    NormalizeCase{"ends in a backslash", "c:\\data\\", "C:\\DATA\\"},
-    NormalizeCase{"ends in a forward slash", "c:/data/", "C:/DATA/\\"},
-    NormalizeCase{"ends in two backslashes", "c:\\data\\\\", "C:\\DATA\\\\"},
-    NormalizeCase{"network path kept", "\\\\server\\share", "\\\\SERVER\\SHARE\\"},
-    NormalizeCase{"blanks at either end kept", " c:\\a b ", " C:\\A B \\"},
-    NormalizeCase{"only a to z change", "aZ09`{~_-.@[", "AZ09`{~_-.@[\\"},
-    NormalizeCase{"accented letters keep their case", "c:\\caf\xe9\xff", "C:\\CAF\xe9\xff\\"},
-    NormalizeCase{"a NUL byte is kept", std::string("a\0b", 3), std::string("A\0B\\", 4)}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, NormalizeTable,
+    ::testing::Values(
+        NormalizeCase{"empty", "", ""}, NormalizeCase{"one backslash", "\\", "\\"},
+        NormalizeCase{"one letter", "c", "C\\"},
+        NormalizeCase{"ends in a backslash", "c:\\data\\", "C:\\DATA\\"},
+        NormalizeCase{"ends in a forward slash", "c:/data/", "C:/DATA/\\"},
+        NormalizeCase{"ends in two backslashes", "c:\\data\\\\", "C:\\DATA\\\\"},
+        NormalizeCase{"network path kept", "\\\\server\\share", "\\\\SERVER\\SHARE\\"},
+        NormalizeCase{"blanks at either end kept", " c:\\a b ", " C:\\A B \\"},
+        NormalizeCase{"only a to z change", "aZ09`{~_-.@[", "AZ09`{~_-.@[\\"},
+        NormalizeCase{"accented letters keep their case", "c:\\caf\xe9\xff", "C:\\CAF\xe9\xff\\"},
+        NormalizeCase{"a NUL byte is kept", std::string("a\0b", 3), std::string("A\0B\\", 4)}));
 
-TEST(NormalizeDataPath, EveryByteOutsideAToZIsUnchanged)
-{
+TEST(NormalizeDataPath, EveryByteOutsideAToZIsUnchanged) {
     std::string all;
     for (int b = 0; b < 256; ++b)
         if (b != '\\')

@@ -14,38 +14,36 @@ namespace {
 // Points WINEPREFIX at a temporary prefix for one test.
 class ReadRootDataPathTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         if (const char* old = std::getenv("WINEPREFIX"))
             m_old = old;
         ::setenv("WINEPREFIX", m_prefix.path().toLocal8Bit().constData(), 1);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         if (m_old)
             ::setenv("WINEPREFIX", m_old->c_str(), 1);
         else
             ::unsetenv("WINEPREFIX");
     }
-    void writeUserReg(const QByteArray& body) { writeRegistryFile(m_prefix, kRegistryHeader + body); }
+    void writeUserReg(const QByteArray& body) {
+        writeRegistryFile(m_prefix, kRegistryHeader + body);
+    }
 
     QTemporaryDir m_prefix;
     std::optional<std::string> m_old;
 };
 
-TEST_F(ReadRootDataPathTest, ReadsTheValueOfTheUsersPrefix)
-{
-    writeUserReg("[Software\\\\Zudoriva] 1700000000\n\"Root Data Path\"=\"c:\\\\zudoriva\\\\data \"\n");
+TEST_F(ReadRootDataPathTest, ReadsTheValueOfTheUsersPrefix) {
+    writeUserReg(
+        "[Software\\\\Zudoriva] 1700000000\n\"Root Data Path\"=\"c:\\\\zudoriva\\\\data \"\n");
     EXPECT_EQ(ReadRootDataPath(), "c:\\zudoriva\\data ");
 }
 
-TEST_F(ReadRootDataPathTest, NoRegistryFileGivesTheEmptyText)
-{
+TEST_F(ReadRootDataPathTest, NoRegistryFileGivesTheEmptyText) {
     EXPECT_EQ(ReadRootDataPath(), "");
 }
 
-TEST_F(ReadRootDataPathTest, ANumberRaisesInvalidDataType)
-{
+TEST_F(ReadRootDataPathTest, ANumberRaisesInvalidDataType) {
     writeUserReg("[Software\\\\Zudoriva]\n\"Root Data Path\"=dword:00000007\n");
     try {
         ReadRootDataPath();
@@ -55,8 +53,7 @@ TEST_F(ReadRootDataPathTest, ANumberRaisesInvalidDataType)
     }
 }
 
-TEST_F(ReadRootDataPathTest, ARelativePrefixIsIgnored)
-{
+TEST_F(ReadRootDataPathTest, ARelativePrefixIsIgnored) {
     ::setenv("WINEPREFIX", "relative/prefix", 1);
     const char* home = std::getenv("HOME");
     ASSERT_NE(home, nullptr);

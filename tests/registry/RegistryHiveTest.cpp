@@ -1,5 +1,5 @@
-#include "registry/ERegistryException.h"
 #include "registry/RegistryHive.h"
+#include "registry/ERegistryException.h"
 
 #include <gtest/gtest.h>
 
@@ -7,13 +7,12 @@ namespace {
 
 using registry::RegistryHive;
 
-QByteArray file(const QByteArray& body)
-{
+QByteArray file(const QByteArray& body) {
     return "WINE REGISTRY Version 2\n" + body;
 }
 
-const registry::RegistryValue* value(const RegistryHive& hive, const QString& key, const QString& name)
-{
+const registry::RegistryValue* value(const RegistryHive& hive, const QString& key,
+                                     const QString& name) {
     const auto* k = hive.findKey(key);
     if (!k)
         return nullptr;
@@ -21,26 +20,24 @@ const registry::RegistryValue* value(const RegistryHive& hive, const QString& ke
     return found == k->values.constEnd() ? nullptr : &found.value();
 }
 
-QByteArray hex(const char* text)
-{
+QByteArray hex(const char* text) {
     return QByteArray::fromHex(text);
 }
 
-TEST(RegistryHive, ValueTypesAndTheirData)
-{
-    const auto hive = RegistryHive::parse(file(
-        "[Software\\\\Test] 1700000000\n"
-        "#time=1d9a\n"
-        "\"Sz\"=\"ab\"\n"
-        "\"StrSz\"=str:\"ab\"\n"
-        "\"Expand\"=str(2):\"%HOME%\"\n"
-        "\"Multi\"=str(7):\"a\\0b\\0\"\n"
-        "\"Dword\"=dword:0000002a\n"
-        "\"Binary\"=hex:01,02,ff\n"
-        "\"Empty\"=hex:\n"
-        "\"HexSz\"=hex(1):41,00,42,00,00,00\n"
-        "\"Qword\"=hex(b):01,00,00,00,00,00,00,00\n"
-        "@=\"default\"\n"), "test.reg");
+TEST(RegistryHive, ValueTypesAndTheirData) {
+    const auto hive = RegistryHive::parse(file("[Software\\\\Test] 1700000000\n"
+                                               "#time=1d9a\n"
+                                               "\"Sz\"=\"ab\"\n"
+                                               "\"StrSz\"=str:\"ab\"\n"
+                                               "\"Expand\"=str(2):\"%HOME%\"\n"
+                                               "\"Multi\"=str(7):\"a\\0b\\0\"\n"
+                                               "\"Dword\"=dword:0000002a\n"
+                                               "\"Binary\"=hex:01,02,ff\n"
+                                               "\"Empty\"=hex:\n"
+                                               "\"HexSz\"=hex(1):41,00,42,00,00,00\n"
+                                               "\"Qword\"=hex(b):01,00,00,00,00,00,00,00\n"
+                                               "@=\"default\"\n"),
+                                          "test.reg");
     struct Expected {
         const char* name;
         std::uint32_t type;
@@ -67,14 +64,13 @@ TEST(RegistryHive, ValueTypesAndTheirData)
     }
 }
 
-TEST(RegistryHive, HexOverSeveralLinesAndCrlf)
-{
-    const auto hive = RegistryHive::parse(file(
-        "[A]\r\n"
-        "\"Long\"=hex(2):43,00,3a,00,\\\r\n"
-        "    5c,00,\\\r\n"
-        "  00,00\r\n"
-        "\"After\"=\"x\"\r\n"), "test.reg");
+TEST(RegistryHive, HexOverSeveralLinesAndCrlf) {
+    const auto hive = RegistryHive::parse(file("[A]\r\n"
+                                               "\"Long\"=hex(2):43,00,3a,00,\\\r\n"
+                                               "    5c,00,\\\r\n"
+                                               "  00,00\r\n"
+                                               "\"After\"=\"x\"\r\n"),
+                                          "test.reg");
     const auto* v = value(hive, "A", "Long");
     ASSERT_NE(v, nullptr);
     EXPECT_EQ(v->type, registry::REG_EXPAND_SZ);
@@ -83,19 +79,18 @@ TEST(RegistryHive, HexOverSeveralLinesAndCrlf)
     EXPECT_EQ(value(hive, "A", "After")->data, hex("78000000"));
 }
 
-TEST(RegistryHive, KeysMergeWithoutRegardToCase)
-{
-    const auto hive = RegistryHive::parse(file(
-        "[Software\\\\Zudoriva] 1\n\"One\"=\"1\"\n\"Two\"=\"old\"\n"
-        "[SOFTWARE\\\\zudoriva] 2\n\"two\"=\"new\"\n"), "test.reg");
+TEST(RegistryHive, KeysMergeWithoutRegardToCase) {
+    const auto hive =
+        RegistryHive::parse(file("[Software\\\\Zudoriva] 1\n\"One\"=\"1\"\n\"Two\"=\"old\"\n"
+                                 "[SOFTWARE\\\\zudoriva] 2\n\"two\"=\"new\"\n"),
+                            "test.reg");
     const auto* key = hive.findKey("software\\ZUDORIVA");
     ASSERT_NE(key, nullptr);
     EXPECT_EQ(key->values.size(), 2);
     EXPECT_EQ(value(hive, "Software\\Zudoriva", "TWO")->data, hex("6e00650077000000"));
 }
 
-TEST(RegistryHive, ParentsWithoutASectionExist)
-{
+TEST(RegistryHive, ParentsWithoutASectionExist) {
     const auto hive = RegistryHive::parse(file("[Software\\\\A\\\\B] 1\n"), "test.reg");
     EXPECT_TRUE(hive.hasKey("Software"));
     EXPECT_TRUE(hive.hasKey("software\\a"));
@@ -104,30 +99,29 @@ TEST(RegistryHive, ParentsWithoutASectionExist)
     EXPECT_EQ(hive.findKey("Software"), nullptr);
 }
 
-TEST(RegistryHive, ValuesOutsideAnyKeyBelongToNone)
-{
-    const auto hive = RegistryHive::parse(file(
-        "\"Lost\"=\"x\"\n"
-        "[Good]\n\"Kept\"=\"y\"\n"
-        "[Broken\\\\Header\n\"AlsoLost\"=\"z\"\n"), "test.reg");
+TEST(RegistryHive, ValuesOutsideAnyKeyBelongToNone) {
+    const auto hive = RegistryHive::parse(file("\"Lost\"=\"x\"\n"
+                                               "[Good]\n\"Kept\"=\"y\"\n"
+                                               "[Broken\\\\Header\n\"AlsoLost\"=\"z\"\n"),
+                                          "test.reg");
     EXPECT_EQ(value(hive, "Good", "Lost"), nullptr);
     EXPECT_NE(value(hive, "Good", "Kept"), nullptr);
     EXPECT_EQ(value(hive, "Good", "AlsoLost"), nullptr);
     EXPECT_FALSE(hive.hasKey("Broken"));
 }
 
-TEST(RegistryHive, NamesWithEscapesAndBlanksAroundTheEqualsSign)
-{
-    const auto hive = RegistryHive::parse(file(
-        "[K]\n  \"A \\\"quoted\\\" \\\\name\" =  \"v\"\n"), "test.reg");
+TEST(RegistryHive, NamesWithEscapesAndBlanksAroundTheEqualsSign) {
+    const auto hive =
+        RegistryHive::parse(file("[K]\n  \"A \\\"quoted\\\" \\\\name\" =  \"v\"\n"), "test.reg");
     EXPECT_NE(value(hive, "K", "A \"quoted\" \\name"), nullptr);
 }
 
-TEST(RegistryHive, UnreadableDataIsMarkedWithItsLine)
-{
-    const auto hive = RegistryHive::parse(file(
-        "[K]\n\"Open\"=\"no end\n\"BadHex\"=hex:1,2\n\"Odd\"=dword:xyz\n\"What\"=qword:1\n"), "test.reg");
-    for (const auto& [name, line] : {std::pair{"Open", 3}, {"BadHex", 4}, {"Odd", 5}, {"What", 6}}) {
+TEST(RegistryHive, UnreadableDataIsMarkedWithItsLine) {
+    const auto hive = RegistryHive::parse(
+        file("[K]\n\"Open\"=\"no end\n\"BadHex\"=hex:1,2\n\"Odd\"=dword:xyz\n\"What\"=qword:1\n"),
+        "test.reg");
+    for (const auto& [name, line] :
+         {std::pair{"Open", 3}, {"BadHex", 4}, {"Odd", 5}, {"What", 6}}) {
         const auto* v = value(hive, "K", name);
         ASSERT_NE(v, nullptr) << name;
         EXPECT_TRUE(v->unreadable) << name;
@@ -135,17 +129,17 @@ TEST(RegistryHive, UnreadableDataIsMarkedWithItsLine)
     }
 }
 
-TEST(RegistryHive, ArchitectureAndTheThirtyTwoBitView)
-{
-    const auto win64 = RegistryHive::parse(file(
-        "#arch=win64\n[Software\\\\Wow6432Node\\\\Zudoriva]\n[Software\\\\Other]\n"), "test.reg");
+TEST(RegistryHive, ArchitectureAndTheThirtyTwoBitView) {
+    const auto win64 = RegistryHive::parse(
+        file("#arch=win64\n[Software\\\\Wow6432Node\\\\Zudoriva]\n[Software\\\\Other]\n"),
+        "test.reg");
     EXPECT_TRUE(win64.isWin64());
     EXPECT_EQ(win64.path32("Software\\Zudoriva"), "Software\\Wow6432Node\\zudoriva");
     EXPECT_EQ(win64.path32("Software\\Other"), "Software\\Other");
     EXPECT_EQ(win64.path32("Software\\Wow6432Node\\Zudoriva"), "Software\\Wow6432Node\\Zudoriva");
 
-    const auto win32 = RegistryHive::parse(file(
-        "#arch=win32\n[Software\\\\Wow6432Node\\\\Zudoriva]\n"), "test.reg");
+    const auto win32 = RegistryHive::parse(
+        file("#arch=win32\n[Software\\\\Wow6432Node\\\\Zudoriva]\n"), "test.reg");
     EXPECT_FALSE(win32.isWin64());
     EXPECT_EQ(win32.path32("Software\\Zudoriva"), "Software\\Zudoriva");
 }
@@ -155,8 +149,7 @@ struct BadStart {
     QByteArray content;
 };
 
-TEST(RegistryHive, AFileWithoutTheSignatureIsRefusedNamingFileAndLine)
-{
+TEST(RegistryHive, AFileWithoutTheSignatureIsRefusedNamingFileAndLine) {
     const BadStart cases[] = {
         {"byte-order mark", "\xEF\xBB\xBFWINE REGISTRY Version 2\n"},
         {"other version", "WINE REGISTRY Version 1\n"},

@@ -21,59 +21,54 @@ struct TextCase {
     QString shown;
 };
 
-void PrintTo(const TextCase& c, std::ostream* os)
-{
+void PrintTo(const TextCase& c, std::ostream* os) {
     *os << c.what;
 }
 
 class ErrorBoxTextTable : public ::testing::TestWithParam<TextCase> {};
 
-TEST_P(ErrorBoxTextTable, AddsAFullStopByTheRule)
-{
+TEST_P(ErrorBoxTextTable, AddsAFullStopByTheRule) {
     EXPECT_EQ(TApplication::errorBoxText(GetParam().message), GetParam().shown);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ErrorBoxTextTable, ::testing::Values(
-    TextCase{"ends in a letter", "Table not found", "Table not found."},
-    TextCase{"ends in a digit", "Done. 5", "Done. 5."},
-    TextCase{"ends in a full stop", "Already ends.", "Already ends."},
-    TextCase{"ends in an apostrophe", "Invalid data type for 'Root Data Path'", "Invalid data type for 'Root Data Path'"},
-    TextCase{"ends in a closing parenthesis", "Failed (code 7)", "Failed (code 7)"},
-    TextCase{"ends in a slash, which sorts after the full stop", "C:/", "C:/."},
-    TextCase{"ends in a blank, which sorts before it", "text ", "text "},
-    TextCase{"ends in a comma", "a,", "a,"},
-    TextCase{"ends in a colon", "Field:", "Field:."},
-    TextCase{"ends in an accented letter", QString::fromUtf8("caf\u00e9"), QString::fromUtf8("caf\u00e9.")},
-    TextCase{"empty", "", ""}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, ErrorBoxTextTable,
+    ::testing::Values(TextCase{"ends in a letter", "Table not found", "Table not found."},
+                      TextCase{"ends in a digit", "Done. 5", "Done. 5."},
+                      TextCase{"ends in a full stop", "Already ends.", "Already ends."},
+                      TextCase{"ends in an apostrophe", "Invalid data type for 'Root Data Path'",
+                               "Invalid data type for 'Root Data Path'"},
+                      TextCase{"ends in a closing parenthesis", "Failed (code 7)",
+                               "Failed (code 7)"},
+                      TextCase{"ends in a slash, which sorts after the full stop", "C:/", "C:/."},
+                      TextCase{"ends in a blank, which sorts before it", "text ", "text "},
+                      TextCase{"ends in a comma", "a,", "a,"},
+                      TextCase{"ends in a colon", "Field:", "Field:."},
+                      TextCase{"ends in an accented letter", QString::fromUtf8("caf\u00e9"),
+                               QString::fromUtf8("caf\u00e9.")},
+                      TextCase{"empty", "", ""}));
 
 struct TitleCase {
     const char* argv0;
     QString title;
 };
 
-TEST(TApplication, TitleFromTheProgramFile)
-{
+TEST(TApplication, TitleFromTheProgramFile) {
     const TitleCase cases[] = {
-        {"/opt/brenlo/bin/Brenlo", "Brenlo"},
-        {"./Brenlo", "Brenlo"},
-        {"Brenlo.exe", "Brenlo"},
-        {"/tmp/My.Tool.bin", "My.Tool"},
-        {"", "Brenlo"},
-        {nullptr, "Brenlo"},
+        {"/opt/brenlo/bin/Brenlo", "Brenlo"}, {"./Brenlo", "Brenlo"}, {"Brenlo.exe", "Brenlo"},
+        {"/tmp/My.Tool.bin", "My.Tool"},      {"", "Brenlo"},         {nullptr, "Brenlo"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(TApplication::titleFromProgram(c.argv0), c.title) << (c.argv0 ? c.argv0 : "null");
 }
 
-TEST(TApplication, TheApplicationsTitleComesFromArgv0)
-{
+TEST(TApplication, TheApplicationsTitleComesFromArgv0) {
     ASSERT_NE(Application, nullptr);
     EXPECT_EQ(Application->title(), "Brenlo");
     EXPECT_NE(Application->qtApplication(), nullptr);
 }
 
-TEST(TApplication, AnErrorIsShownInTheErrorBox)
-{
+TEST(TApplication, AnErrorIsShownInTheErrorBox) {
     ModalRecorder recorder;
     Application->handleException(Exception("Table not found"));
     ASSERT_EQ(recorder.requests().size(), 1u);
@@ -85,24 +80,21 @@ TEST(TApplication, AnErrorIsShownInTheErrorBox)
     EXPECT_EQ(r.buttons, unsigned{mbOK});
 }
 
-TEST(TApplication, EAbortIsDroppedSilently)
-{
+TEST(TApplication, EAbortIsDroppedSilently) {
     ModalRecorder recorder;
     Application->handleException(EAbort());
     Application->guarded([] { throw EAbort(); });
     EXPECT_TRUE(recorder.requests().empty());
 }
 
-TEST(TApplication, MessagesAreAnsiText)
-{
+TEST(TApplication, MessagesAreAnsiText) {
     ModalRecorder recorder;
     Application->handleException(Exception("Caf\xe9"));
     ASSERT_EQ(recorder.requests().size(), 1u);
     EXPECT_EQ(recorder.requests().front().text, QString::fromUtf8("Caf\u00e9."));
 }
 
-TEST(TApplication, GuardedPassesEveryKindOfFailureOn)
-{
+TEST(TApplication, GuardedPassesEveryKindOfFailureOn) {
     ModalRecorder recorder;
     bool ran = false;
     Application->guarded([&] { ran = true; });
@@ -118,16 +110,14 @@ TEST(TApplication, GuardedPassesEveryKindOfFailureOn)
 // An object whose event handler fails, as a control's handler may.
 class FailingObject : public QObject {
 public:
-    bool event(QEvent* e) override
-    {
+    bool event(QEvent* e) override {
         if (e->type() == QEvent::User)
             throw Exception("Handler failed");
         return QObject::event(e);
     }
 };
 
-TEST(TApplication, AFailureThatEscapesAnEventIsShownAndTheLoopGoesOn)
-{
+TEST(TApplication, AFailureThatEscapesAnEventIsShownAndTheLoopGoesOn) {
     ModalRecorder recorder;
     FailingObject object;
     QEvent event(QEvent::User);
@@ -148,8 +138,7 @@ public:
     const char* className() const override { return "ECustomError"; }
 };
 
-TEST(ShowApplicationError, NamesTheClassAndTheMessageAndReturnsOne)
-{
+TEST(ShowApplicationError, NamesTheClassAndTheMessageAndReturnsOne) {
     ModalRecorder recorder;
     EXPECT_EQ(ShowApplicationError(ECustomError("Start failed")), 1);
     EXPECT_EQ(ShowApplicationError(std::runtime_error("plain")), 1);
@@ -160,7 +149,8 @@ TEST(ShowApplicationError, NamesTheClassAndTheMessageAndReturnsOne)
     EXPECT_EQ(r.icon, TModalIcon::Stop);
     EXPECT_EQ(r.buttons, unsigned{mbOK});
     EXPECT_EQ(r.text, "Exception ECustomError in module Brenlo.\nStart failed.");
-    EXPECT_EQ(recorder.requests()[1].text, "Exception std::runtime_error in module Brenlo.\nplain.");
+    EXPECT_EQ(recorder.requests()[1].text,
+              "Exception std::runtime_error in module Brenlo.\nplain.");
 }
 
 } // namespace

@@ -6,8 +6,7 @@
 
 namespace {
 
-TEST(ShowMessage, OkWithoutIconCaptionedWithTheTitle)
-{
+TEST(ShowMessage, OkWithoutIconCaptionedWithTheTitle) {
     ModalRecorder recorder;
     ShowMessage("Done. 3");
     ASSERT_EQ(recorder.requests().size(), 1u);
@@ -26,12 +25,12 @@ struct DialogCase {
     TModalIcon icon;
 };
 
-TEST(MessageDlg, EachTypeHasItsCaptionAndIcon)
-{
+TEST(MessageDlg, EachTypeHasItsCaptionAndIcon) {
     const DialogCase cases[] = {
         {TMsgDlgType::mtWarning, TModalKind::MessageDialog, "Warning", TModalIcon::Warning},
         {TMsgDlgType::mtError, TModalKind::MessageDialog, "Error", TModalIcon::Stop},
-        {TMsgDlgType::mtInformation, TModalKind::MessageDialog, "Information", TModalIcon::Information},
+        {TMsgDlgType::mtInformation, TModalKind::MessageDialog, "Information",
+         TModalIcon::Information},
         {TMsgDlgType::mtConfirmation, TModalKind::Confirmation, "Confirm", TModalIcon::Question},
         {TMsgDlgType::mtCustom, TModalKind::MessageDialog, "Brenlo", TModalIcon::None},
     };
@@ -48,8 +47,7 @@ TEST(MessageDlg, EachTypeHasItsCaptionAndIcon)
     }
 }
 
-TEST(MessageDlg, ReturnsTheAnswersResult)
-{
+TEST(MessageDlg, ReturnsTheAnswersResult) {
     for (int result : {int{mrOk}, int{mrCancel}, int{mrYes}, int{mrNo}}) {
         ModalRecorder recorder([result](const TModalRequest&) {
             TModalAnswer answer;

@@ -14,8 +14,7 @@
 
 namespace {
 
-TModalAnswer loginAnswer(int result, const QString& user, const QString& password)
-{
+TModalAnswer loginAnswer(int result, const QString& user, const QString& password) {
     TModalAnswer answer;
     answer.modalResult = result;
     answer.userName = user;
@@ -23,8 +22,7 @@ TModalAnswer loginAnswer(int result, const QString& user, const QString& passwor
     return answer;
 }
 
-TEST(LoginDialog, AcceptedThroughTheSeam)
-{
+TEST(LoginDialog, AcceptedThroughTheSeam) {
     ModalRecorder recorder([](const TModalRequest&) { return loginAnswer(mrOk, "adssys", "pw"); });
     QString user = "user";
     QString password;
@@ -39,8 +37,7 @@ TEST(LoginDialog, AcceptedThroughTheSeam)
     EXPECT_EQ(r.userName, "user");
 }
 
-TEST(LoginDialog, CancelledThroughTheSeamChangesNothing)
-{
+TEST(LoginDialog, CancelledThroughTheSeamChangesNothing) {
     ModalRecorder recorder([](const TModalRequest&) { return loginAnswer(mrCancel, "x", "y"); });
     QString user = "before";
     QString password = "kept";
@@ -49,8 +46,7 @@ TEST(LoginDialog, CancelledThroughTheSeamChangesNothing)
     EXPECT_EQ(password, "kept");
 }
 
-TEST(LoginDialog, InstalledAsTheConnectionsHook)
-{
+TEST(LoginDialog, InstalledAsTheConnectionsHook) {
     setLoginDialogProc({});
     installLoginDialog();
     ASSERT_TRUE(static_cast<bool>(loginDialogProc()));
@@ -63,8 +59,7 @@ TEST(LoginDialog, InstalledAsTheConnectionsHook)
     setLoginDialogProc({});
 }
 
-TEST(TLoginDialog, ShowsTheConnectionAndAMaskedEmptyPassword)
-{
+TEST(TLoginDialog, ShowsTheConnectionAndAMaskedEmptyPassword) {
     TLoginDialog dialog("AdsConnection1", "user");
     EXPECT_EQ(dialog.windowTitle(), "Database Login");
     EXPECT_TRUE(dialog.isModal());
@@ -78,8 +73,7 @@ TEST(TLoginDialog, ShowsTheConnectionAndAMaskedEmptyPassword)
     EXPECT_TRUE(hasDatabaseCaption);
 }
 
-TEST(TLoginDialog, OkTakesTheTypedValues)
-{
+TEST(TLoginDialog, OkTakesTheTypedValues) {
     TLoginDialog dialog("AdsConnection1", "");
     dialog.show();
     QTest::keyClicks(dialog.userNameEdit(), "adssys");
@@ -94,8 +88,7 @@ TEST(TLoginDialog, OkTakesTheTypedValues)
     EXPECT_EQ(answer.password, "s3cret");
 }
 
-TEST(TLoginDialog, CancelRefuses)
-{
+TEST(TLoginDialog, CancelRefuses) {
     TLoginDialog dialog("AdsConnection1", "user");
     dialog.show();
     QTest::keyClicks(dialog.passwordEdit(), "typed");

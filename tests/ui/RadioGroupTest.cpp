@@ -17,14 +17,13 @@
 namespace {
 
 const QStringList kItems = {"idxProcedure", "idxProcedure", "idxProvider", "idxProvider",
-                            "idxType", "idxType", "Primary", "Primary"};
+                            "idxType",      "idxType",      "Primary",     "Primary"};
 
 // A shown window with an edit box, the group and another edit box, in that tab order; each
 // OnClick records the ItemIndex that the handler saw.
 class RadioGroupTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         window = std::make_unique<QWidget>();
         auto* layout = new QVBoxLayout(window.get());
         before = new QLineEdit(window.get());
@@ -45,8 +44,7 @@ protected:
     }
 
     void click(int index) { QTest::mouseClick(group->button(index), Qt::LeftButton); }
-    int checkedCount() const
-    {
+    int checkedCount() const {
         int n = 0;
         for (int i = 0; i < kItems.size(); ++i)
             n += group->button(i)->isChecked() ? 1 : 0;
@@ -60,8 +58,7 @@ protected:
     std::vector<int> seen;
 };
 
-TEST_F(RadioGroupTest, StartsWithNoItemChosenInOneColumn)
-{
+TEST_F(RadioGroupTest, StartsWithNoItemChosenInOneColumn) {
     EXPECT_EQ(group->caption(), "Index");
     EXPECT_EQ(group->title(), "Index");
     EXPECT_EQ(group->items(), kItems);
@@ -76,8 +73,7 @@ TEST_F(RadioGroupTest, StartsWithNoItemChosenInOneColumn)
     EXPECT_EQ(group->button(-1), nullptr);
 }
 
-TEST_F(RadioGroupTest, OnClickOnlyWhenTheChoiceChanges)
-{
+TEST_F(RadioGroupTest, OnClickOnlyWhenTheChoiceChanges) {
     click(2);
     click(2);
     click(5);
@@ -88,16 +84,14 @@ TEST_F(RadioGroupTest, OnClickOnlyWhenTheChoiceChanges)
     EXPECT_EQ(checkedCount(), 1);
 }
 
-TEST_F(RadioGroupTest, AClickOnTheFrameChoosesNothing)
-{
+TEST_F(RadioGroupTest, AClickOnTheFrameChoosesNothing) {
     QTest::mouseClick(group, Qt::LeftButton, {}, QPoint(group->width() - 3, 3));
     QTest::mouseClick(group, Qt::LeftButton, {}, QPoint(group->width() - 3, group->height() - 3));
     EXPECT_TRUE(seen.empty());
     EXPECT_EQ(group->ItemIndex(), -1);
 }
 
-TEST_F(RadioGroupTest, SettingItemIndexRaisesOnClickWhenItChanges)
-{
+TEST_F(RadioGroupTest, SettingItemIndexRaisesOnClickWhenItChanges) {
     group->setItemIndex(3);
     group->setItemIndex(3);
     group->setItemIndex(-1);
@@ -109,8 +103,7 @@ TEST_F(RadioGroupTest, SettingItemIndexRaisesOnClickWhenItChanges)
     EXPECT_EQ(checkedCount(), 1);
 }
 
-TEST_F(RadioGroupTest, AFailingOnClickGoesToTheErrorBox)
-{
+TEST_F(RadioGroupTest, AFailingOnClickGoesToTheErrorBox) {
     ModalRecorder recorder;
     group->OnClick = [] { throw Exception("AdsTable2: no such index"); };
     click(4);
@@ -120,8 +113,7 @@ TEST_F(RadioGroupTest, AFailingOnClickGoesToTheErrorBox)
     EXPECT_TRUE(group->button(4)->isChecked());
 }
 
-TEST_F(RadioGroupTest, TabEntersAtTheChosenItemAndLeavesAfterTheGroup)
-{
+TEST_F(RadioGroupTest, TabEntersAtTheChosenItemAndLeavesAfterTheGroup) {
     before->setFocus();
     QTest::keyClick(before, Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), group->button(0)) << "no item chosen: the first";
@@ -136,8 +128,7 @@ TEST_F(RadioGroupTest, TabEntersAtTheChosenItemAndLeavesAfterTheGroup)
     EXPECT_EQ(QApplication::focusWidget(), before);
 }
 
-TEST_F(RadioGroupTest, ArrowKeysMoveTheChoiceRoundTheList)
-{
+TEST_F(RadioGroupTest, ArrowKeysMoveTheChoiceRoundTheList) {
     group->setItemIndex(6);
     seen.clear();
     group->button(6)->setFocus();
@@ -151,8 +142,7 @@ TEST_F(RadioGroupTest, ArrowKeysMoveTheChoiceRoundTheList)
     EXPECT_EQ(seen, (std::vector<int>{7, 0, 7}));
 }
 
-TEST_F(RadioGroupTest, SpaceChoosesTheFocusedItem)
-{
+TEST_F(RadioGroupTest, SpaceChoosesTheFocusedItem) {
     before->setFocus();
     QTest::keyClick(before, Qt::Key_Tab);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);

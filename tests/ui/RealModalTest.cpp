@@ -18,8 +18,7 @@
 namespace {
 
 // A box that never became the active modal window must not keep the test waiting.
-void closeEveryDialog()
-{
+void closeEveryDialog() {
     ADD_FAILURE() << "no modal window opened";
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* dialog = qobject_cast<QDialog*>(w); dialog && dialog->isVisible())
@@ -27,8 +26,7 @@ void closeEveryDialog()
 }
 
 // Runs `act` on the modal window once it is open, polling briefly.
-void whenModalOpens(std::function<void(QWidget*)> act, int triesLeft = 200)
-{
+void whenModalOpens(std::function<void(QWidget*)> act, int triesLeft = 200) {
     QTimer::singleShot(5, [act = std::move(act), triesLeft] {
         if (QWidget* modal = QApplication::activeModalWidget())
             act(modal);
@@ -39,18 +37,19 @@ void whenModalOpens(std::function<void(QWidget*)> act, int triesLeft = 200)
     });
 }
 
-TEST(RealModal, TheErrorBoxIsACriticalMessageBoxWithOk)
-{
+TEST(RealModal, TheErrorBoxIsACriticalMessageBoxWithOk) {
     ASSERT_FALSE(hasModalAnswerer());
     QString caption;
     QString text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
+    Qt::TextFormat format = Qt::AutoText;
     int buttonCount = 0;
     whenModalOpens([&](QWidget* modal) {
         auto* box = qobject_cast<QMessageBox*>(modal);
         ASSERT_NE(box, nullptr);
         caption = box->windowTitle();
         text = box->text();
+        format = box->textFormat();
         icon = box->icon();
         buttonCount = static_cast<int>(box->buttons().size());
         box->button(QMessageBox::Ok)->click();
@@ -58,18 +57,18 @@ TEST(RealModal, TheErrorBoxIsACriticalMessageBoxWithOk)
     TModalRequest request;
     request.kind = TModalKind::ErrorBox;
     request.caption = "Brenlo";
-    request.text = "Failed.";
+    request.text = "Failed <b>here</b>.";
     request.icon = TModalIcon::Stop;
     request.buttons = mbOK;
     EXPECT_EQ(runModal(request).modalResult, mrOk);
     EXPECT_EQ(caption, "Brenlo");
-    EXPECT_EQ(text, "Failed.");
+    EXPECT_EQ(text, "Failed <b>here</b>.");
+    EXPECT_EQ(format, Qt::PlainText) << "a message is no markup";
     EXPECT_EQ(icon, QMessageBox::Critical);
     EXPECT_EQ(buttonCount, 1);
 }
 
-TEST(RealModal, ShowMessageHasNoIcon)
-{
+TEST(RealModal, ShowMessageHasNoIcon) {
     QMessageBox::Icon icon = QMessageBox::Critical;
     whenModalOpens([&](QWidget* modal) {
         auto* box = qobject_cast<QMessageBox*>(modal);
@@ -81,20 +80,19 @@ TEST(RealModal, ShowMessageHasNoIcon)
     EXPECT_EQ(icon, QMessageBox::NoIcon);
 }
 
-TEST(RealModal, ClosingAConfirmationCountsAsCancel)
-{
+TEST(RealModal, ClosingAConfirmationCountsAsCancel) {
     whenModalOpens([](QWidget* modal) { modal->close(); });
     EXPECT_EQ(MessageDlg("Delete record?", TMsgDlgType::mtConfirmation, mbOK | mbCancel), mrCancel);
 }
 
-TEST(RealModal, ChoosingYes)
-{
-    whenModalOpens([](QWidget* modal) { qobject_cast<QMessageBox*>(modal)->button(QMessageBox::Yes)->click(); });
+TEST(RealModal, ChoosingYes) {
+    whenModalOpens([](QWidget* modal) {
+        qobject_cast<QMessageBox*>(modal)->button(QMessageBox::Yes)->click();
+    });
     EXPECT_EQ(MessageDlg("Go on?", TMsgDlgType::mtConfirmation, mbYes | mbNo), mrYes);
 }
 
-TEST(RealModal, TheLoginDialogAccepted)
-{
+TEST(RealModal, TheLoginDialogAccepted) {
     whenModalOpens([](QWidget* modal) {
         auto* dialog = qobject_cast<TLoginDialog*>(modal);
         ASSERT_NE(dialog, nullptr);
@@ -108,8 +106,7 @@ TEST(RealModal, TheLoginDialogAccepted)
     EXPECT_EQ(password, "pw");
 }
 
-TEST(RealModal, TheLoginDialogStartsInThePasswordWhenTheUserIsKnown)
-{
+TEST(RealModal, TheLoginDialogStartsInThePasswordWhenTheUserIsKnown) {
     for (const QString& given : {QString("user"), QString()}) {
         QString focused;
         whenModalOpens([&](QWidget* modal) {
@@ -124,8 +121,7 @@ TEST(RealModal, TheLoginDialogStartsInThePasswordWhenTheUserIsKnown)
     }
 }
 
-TEST(RealModal, TheLoginDialogClosedRefuses)
-{
+TEST(RealModal, TheLoginDialogClosedRefuses) {
     whenModalOpens([](QWidget* modal) { modal->close(); });
     QString user = "user";
     QString password;

@@ -32,20 +32,16 @@ ModalRecorder::ModalRecorder()
           TModalAnswer answer;
           answer.modalResult = mrOk;
           return answer;
-      })
-{
-}
+      }) {}
 
 ModalRecorder::ModalRecorder(std::function<TModalAnswer(const TModalRequest&)> answer)
-    : m_answer(std::move(answer))
-{
+    : m_answer(std::move(answer)) {
     setModalAnswerer([this](const TModalRequest& request) {
         m_requests.push_back(request);
         return m_answer(request);
     });
 }
 
-ModalRecorder::~ModalRecorder()
-{
+ModalRecorder::~ModalRecorder() {
     setModalAnswerer({});
 }
