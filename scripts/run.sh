@@ -9,7 +9,7 @@ cd "$top"
 bash scripts/install-deps.sh
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build -j "$(nproc)" --target Brenlo brenlo-store
+cmake --build build -j "$(nproc)" --target Brenlo brenlo_store_tool
 
 sample="$top/.sample"
 root="$sample/root"

@@ -16,8 +16,9 @@ bool isNullValue(const Value& value) { return std::holds_alternative<std::monost
 } // namespace
 
 IndexCursor::IndexCursor(SqliteDatabase& db, const TableSchema& schema, const RowSelect& select,
-                         std::string indexName, std::vector<int> key)
-    : m_db(db), m_schema(schema), m_select(select), m_indexName(std::move(indexName)), m_key(std::move(key))
+                         std::string indexName, std::vector<int> key, const std::uint64_t* writeGeneration)
+    : m_db(db), m_schema(schema), m_select(select), m_indexName(std::move(indexName)), m_key(std::move(key)),
+      m_readAhead(writeGeneration)
 {
 }
 
@@ -134,6 +135,8 @@ std::vector<Row> IndexCursor::first(int n)
     std::vector<Row> rows;
     if (n > 0)
         collect({{0, Bound::None, true}}, {}, 0, n, rows);
+    m_readAhead.clear();
+    m_readAhead.remember(rows.empty() ? nullptr : &rows.back(), true, ReadAhead::Clock::now());
     return rows;
 }
 
@@ -142,27 +145,43 @@ std::vector<Row> IndexCursor::last(int n)
     std::vector<Row> rows;
     if (n > 0)
         collect({{0, Bound::None, false}}, {}, 0, n, rows);
+    m_readAhead.clear();
+    m_readAhead.remember(rows.empty() ? nullptr : &rows.back(), false, ReadAhead::Clock::now());
+    return rows;
+}
+
+std::vector<Row> IndexCursor::walk(const Row& from, int n, bool forward)
+{
+    const auto now = ReadAhead::Clock::now();
+    const bool continuing = m_readAhead.continues(from, forward, now);
+    std::vector<Row> rows = continuing ? m_readAhead.take(n, now) : std::vector<Row>{};
+    const int missing = n - static_cast<int>(rows.size());
+    if (missing > 0) {
+        const Row& start = rows.empty() ? from : rows.back();
+        const std::vector<Value> key = keyOf(start);
+        std::vector<Row> fetched;
+        const int wanted = missing + (continuing ? ReadAhead::kRows : 0);
+        collect(forward ? seeksAfter(key) : seeksBefore(key), key, start.id, wanted, fetched);
+        const auto split = fetched.begin() + std::min<std::ptrdiff_t>(missing, static_cast<std::ptrdiff_t>(fetched.size()));
+        rows.insert(rows.end(), std::make_move_iterator(fetched.begin()), std::make_move_iterator(split));
+        m_readAhead.keep(std::vector<Row>(std::make_move_iterator(split), std::make_move_iterator(fetched.end())), now);
+    }
+    m_readAhead.remember(rows.empty() ? nullptr : &rows.back(), forward, now);
     return rows;
 }
 
 std::vector<Row> IndexCursor::after(const Row& from, int n)
 {
-    std::vector<Row> rows;
-    if (n > 0) {
-        const std::vector<Value> key = keyOf(from);
-        collect(seeksAfter(key), key, from.id, n, rows);
-    }
-    return rows;
+    if (n <= 0)
+        return {};
+    return walk(from, n, true);
 }
 
 std::vector<Row> IndexCursor::before(const Row& from, int n)
 {
-    std::vector<Row> rows;
-    if (n > 0) {
-        const std::vector<Value> key = keyOf(from);
-        collect(seeksBefore(key), key, from.id, n, rows);
-    }
-    return rows;
+    if (n <= 0)
+        return {};
+    return walk(from, n, false);
 }
 
 std::int64_t IndexCursor::count()

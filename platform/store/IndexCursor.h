@@ -3,9 +3,11 @@
 // from the deepest key level up: same key and a later row id, then same leading keys and a
 // later value of the next key, and so on. NULL sorts first; a NULL key is matched with
 // IS NULL and passed with IS NOT NULL, so every row is met once in each direction.
-// Each seek's prepared statement is kept for the cursor's life and reset after use.
+// Each seek's prepared statement is kept for the cursor's life and reset after use. A walk
+// of many moves in a row is served partly from a short read-ahead (see ReadAhead).
 #pragma once
 
+#include "store/ReadAhead.h"
 #include "store/RowSelect.h"
 #include "store/Store.h"
 
@@ -22,10 +24,10 @@ class TableSchema;
 
 class IndexCursor : public Cursor {
 public:
-    // `key` holds column positions; empty for the natural order. The table's handle, schema
-    // and select list outlive the cursor.
+    // `key` holds column positions; empty for the natural order. The table's handle, schema,
+    // select list and write counter (null: never written) outlive the cursor.
     IndexCursor(SqliteDatabase& db, const TableSchema& schema, const RowSelect& select, std::string indexName,
-                std::vector<int> key);
+                std::vector<int> key, const std::uint64_t* writeGeneration = nullptr);
     ~IndexCursor() override;
 
     std::string indexName() const override { return m_indexName; }
@@ -51,6 +53,7 @@ private:
     std::vector<Value> keyOf(const Row& row);
     SqliteStatement& statementFor(const Seek& seek, const std::vector<Value>& key, bool counting);
     int bindSeek(SqliteStatement& statement, const Seek& seek, const std::vector<Value>& key, RowId id);
+    std::vector<Row> walk(const Row& from, int n, bool forward);
     void collect(const std::vector<Seek>& seeks, const std::vector<Value>& key, RowId id, int n,
                  std::vector<Row>& rows);
 
@@ -60,6 +63,7 @@ private:
     std::string m_indexName;
     std::vector<int> m_key;
     std::map<std::string, std::unique_ptr<SqliteStatement>> m_statements;
+    ReadAhead m_readAhead;
 };
 
 } // namespace store

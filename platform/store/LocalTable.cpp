@@ -71,9 +71,10 @@ std::vector<int> LocalTable::indexKey(std::string_view indexName) const { return
 std::unique_ptr<Cursor> LocalTable::openCursor(std::string_view indexName)
 {
     if (indexName.empty())
-        return std::make_unique<IndexCursor>(*m_db, m_schema, m_select, std::string(), std::vector<int>{});
+        return std::make_unique<IndexCursor>(*m_db, m_schema, m_select, std::string(), std::vector<int>{},
+                                             &m_writeGeneration);
     const IndexInfo& info = index(indexName);
-    return std::make_unique<IndexCursor>(*m_db, m_schema, m_select, info.name, info.key);
+    return std::make_unique<IndexCursor>(*m_db, m_schema, m_select, info.name, info.key, &m_writeGeneration);
 }
 
 SqliteStatement& LocalTable::cached(const std::string& sql)
@@ -107,6 +108,7 @@ Row LocalTable::insert(const std::vector<Value>& values)
     for (std::size_t i = 0; i < columns.size(); ++i)
         stored.push_back(columns[i].kind == ColumnKind::AutoInc ? Value{} : checkedValue(columns[i], values[i]));
 
+    ++m_writeGeneration;
     SqliteTransaction transaction(*m_db);
     RowId id = 1;
     {
@@ -163,6 +165,7 @@ Row LocalTable::update(RowId id, const std::vector<std::pair<int, Value>>& chang
         else
             written.emplace_back(position, std::move(checked));
     }
+    ++m_writeGeneration;
     SqliteTransaction transaction(*m_db);
     if (!written.empty()) {
         std::string sql = "UPDATE " + quoted(m_schema.name()) + " SET ";
@@ -185,6 +188,7 @@ Row LocalTable::update(RowId id, const std::vector<std::pair<int, Value>>& chang
 
 void LocalTable::remove(RowId id)
 {
+    ++m_writeGeneration;
     SqliteTransaction transaction(*m_db);
     {
         SqliteStatement& statement = cached("DELETE FROM " + quoted(m_schema.name()) + " WHERE rowid = ?1");

@@ -48,6 +48,7 @@ private:
     RowSelect m_select;
     RecordLockFile m_locks;
     std::map<std::string, std::unique_ptr<SqliteStatement>> m_statements;
+    std::uint64_t m_writeGeneration = 0; // counts writes, so that cursors drop rows read ahead
 };
 
 } // namespace store

@@ -91,21 +91,19 @@ TableSchema TableSchema::read(SqliteDatabase& db)
         throw;
     }
 
-    SqliteStatement indexes(db, "SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = ?1 "
-                                "AND sql IS NOT NULL ORDER BY name");
+    // Every index with its key columns in one statement: opening stays a handful of queries.
+    SqliteStatement indexes(db, "SELECT m.name, i.name FROM sqlite_master AS m, pragma_index_info(m.name) AS i "
+                                "WHERE m.type = 'index' AND m.tbl_name = ?1 AND m.sql IS NOT NULL "
+                                "ORDER BY m.name, i.seqno");
     indexes.bindText(1, schema.m_name);
-    while (indexes.step())
-        schema.m_indexes.push_back(IndexInfo{indexes.text(0), {}});
-    indexes.reset();
-    for (IndexInfo& index : schema.m_indexes) {
-        SqliteStatement info(db, "SELECT name FROM pragma_index_info(?1) ORDER BY seqno");
-        info.bindText(1, index.name);
-        while (info.step()) {
-            const int position = schema.columnPosition(info.text(0));
-            if (position < 0)
-                notATable(db);
-            index.key.push_back(position);
-        }
+    while (indexes.step()) {
+        const std::string name = indexes.text(0);
+        if (schema.m_indexes.empty() || schema.m_indexes.back().name != name)
+            schema.m_indexes.push_back(IndexInfo{name, {}});
+        const int position = schema.columnPosition(indexes.text(1));
+        if (position < 0)
+            notATable(db);
+        schema.m_indexes.back().key.push_back(position);
     }
     return schema;
 }

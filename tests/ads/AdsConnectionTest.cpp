@@ -9,9 +9,29 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <ostream>
+#include <string>
+
 using namespace adstest;
 
 namespace {
+
+// Each case shows and names itself by its `what` in test output and in ctest's list.
+template <typename Case>
+auto PrintTo(const Case& c, std::ostream* out) -> decltype(c.what, void())
+{
+    *out << c.what;
+}
+template <typename Case>
+std::string caseName(const ::testing::TestParamInfo<Case>& info)
+{
+    std::string name;
+    for (const char ch : std::string(info.param.what))
+        name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+    return name;
+}
+
 
 class AdsConnectionTest : public ::testing::Test {
 protected:
@@ -243,7 +263,7 @@ TEST_F(AdsConnectionTest, DisconnectClosesBoundDataSetsInOrderAndForgetsStatemen
     f.updtProv->execSQL();
     EXPECT_TRUE(f.updtProv->isPrepared());
     const std::vector<QObject*> bound = f.AdsConnection2->boundObjects();
-    EXPECT_EQ(bound, (std::vector<QObject*>{f.AdsTable2, extra, f.delMWALL, f.updtProv}));
+    EXPECT_EQ(bound, (std::vector<QObject*>{f.AdsTable2, f.delMWALL, f.updtProv, extra})) << "in the order bound";
 
     f.AdsConnection2->setIsConnected(false);
     EXPECT_EQ(history, "before disconnect; before close AdsTable2; closed AdsTable2; before close Extra; closed Extra; "

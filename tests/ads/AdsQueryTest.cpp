@@ -35,7 +35,7 @@ TEST_F(AdsQueryTest, TheStatementTextsEndEveryLineWithCrLf)
     EXPECT_EQ(f.delMWALL->text().size(), 37u);
     EXPECT_EQ(f.updtProv->text().size(), 262u);
     EXPECT_EQ(f.updtProv->text().substr(0, 14), "Update MWTRN\r\n");
-    EXPECT_EQ(f.updtProv->text().substr(f.updtProv->text().size() - 4), "'')\r\n");
+    EXPECT_EQ(f.updtProv->text().substr(f.updtProv->text().size() - 5), "'')\r\n");
 }
 
 TEST_F(AdsQueryTest, RowsAffectedBeforeAnyRun)

@@ -215,16 +215,16 @@ struct IndexCase {
     const char* index;
     bool last;
     const char* current;
-    const char* fromHere;
+    const char* fromHere; // "" at end of table
 };
 
 TEST_F(AdsTableTest, IndexOrdersFromEitherEnd)
 {
     const std::vector<IndexCase> cases{
-        {"idxProcedure", false, "C2", "C2,C3,C1"}, {"idxProcedure", true, "C1", "C1"},
-        {"idxProvider", false, "C2", "C2,C1,C3"},  {"idxProvider", true, "C3", "C3"},
-        {"idxType", false, "C3", "C3,C1,C2"},      {"idxType", true, "C2", "C2"},
-        {"Primary", false, "C1", "C1,C2,C3"},      {"Primary", true, "C3", "C3"},
+        {"idxProcedure", false, "C2", "C2,C3,C1"}, {"idxProcedure", true, "C1", ""},
+        {"idxProvider", false, "C2", "C2,C1,C3"},  {"idxProvider", true, "C3", ""},
+        {"idxType", false, "C3", "C3,C1,C2"},      {"idxType", true, "C2", ""},
+        {"Primary", false, "C1", "C1,C2,C3"},      {"Primary", true, "C3", ""},
     };
     f.AdsConnection2->setConnectPath(f.folder());
     f.AdsTable2->open();

@@ -7,7 +7,27 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <ostream>
+#include <string>
+
 namespace {
+
+// Each case shows and names itself by its `what` in test output and in ctest's list.
+template <typename Case>
+auto PrintTo(const Case& c, std::ostream* out) -> decltype(c.what, void())
+{
+    *out << c.what;
+}
+template <typename Case>
+std::string caseName(const ::testing::TestParamInfo<Case>& info)
+{
+    std::string name;
+    for (const char ch : std::string(info.param.what))
+        name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+    return name;
+}
+
 
 TField& nameOf(TDataSet& s)
 {
@@ -124,7 +144,8 @@ INSTANTIATE_TEST_SUITE_P(
         PendingCase{"blank insert, next", insertOnly, [](TDataSet& s) { s.next(); }, 0, unchanged},
         PendingCase{"blank insert, last", insertOnly, [](TDataSet& s) { s.last(); }, 0, unchanged},
         PendingCase{"modified edit, checkBrowseMode", editName, [](TDataSet& s) { s.checkBrowseMode(); }, 1,
-                    {"x|1", "b|2", "c|3"}}));
+                    {"x|1", "b|2", "c|3"}}),
+    caseName<PendingCase>);
 
 TEST(DataSetEdit, AFailedPostKeepsTheRowPendingWithItsChangesAndLock)
 {

@@ -7,9 +7,29 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <ostream>
+#include <string>
+
 #include <functional>
 
 namespace {
+
+// Each case shows and names itself by its `what` in test output and in ctest's list.
+template <typename Case>
+auto PrintTo(const Case& c, std::ostream* out) -> decltype(c.what, void())
+{
+    *out << c.what;
+}
+template <typename Case>
+std::string caseName(const ::testing::TestParamInfo<Case>& info)
+{
+    std::string name;
+    for (const char ch : std::string(info.param.what))
+        name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+    return name;
+}
+
 
 struct FlagCase {
     const char* what;
@@ -72,7 +92,8 @@ INSTANTIATE_TEST_SUITE_P(
         FlagCase{"moveBy past the end", abc, [](TDataSet& s) { s.open(); s.moveBy(10); }, false, true, "c"},
         FlagCase{"moveBy past the start", abc, [](TDataSet& s) { s.open(); s.last(); s.moveBy(-10); }, true, false, "a"},
         FlagCase{"last on an empty set", {}, [](TDataSet& s) { s.open(); s.last(); }, true, true, ""},
-        FlagCase{"closed after use", abc, [](TDataSet& s) { s.open(); s.next(); s.close(); }, true, true, ""}));
+        FlagCase{"closed after use", abc, [](TDataSet& s) { s.open(); s.next(); s.close(); }, true, true, ""}),
+    caseName<FlagCase>);
 
 struct ScrollCase {
     const char* what;
@@ -134,7 +155,8 @@ INSTANTIATE_TEST_SUITE_P(
                        s.edit();
                        s.fieldByName(QStringLiteral("Count"))->setAsString("9");
                    },
-                   [](TDataSet& s) { s.next(); }, 1}));
+                   [](TDataSet& s) { s.next(); }, 1}),
+    caseName<ScrollCase>);
 
 // A window sized by the links: walking a long set keeps only bufferCount rows and reads each
 // row once, and moving to the end reads only the last rows.
@@ -212,7 +234,8 @@ INSTANTIATE_TEST_SUITE_P(
         WindowCase{"delete in the middle", [](TDataSet& s) { s.moveBy(2); s.remove(); }, "a c *g"},
         WindowCase{"delete of the last row", [](TDataSet& s) { s.last(); s.remove(); }, "c e *g"},
         WindowCase{"delete of the first row", [](TDataSet& s) { s.remove(); }, "*c e g"},
-        WindowCase{"gotoBookmark", [](TDataSet& s) { s.gotoBookmark(4); }, "e *g i"}));
+        WindowCase{"gotoBookmark", [](TDataSet& s) { s.gotoBookmark(4); }, "e *g i"}),
+    caseName<WindowCase>);
 
 TEST(DataSetWindow, EmptyAfterTheOnlyRowIsDeleted)
 {

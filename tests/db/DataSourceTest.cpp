@@ -6,7 +6,27 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <ostream>
+#include <string>
+
 namespace {
+
+// Each case shows and names itself by its `what` in test output and in ctest's list.
+template <typename Case>
+auto PrintTo(const Case& c, std::ostream* out) -> decltype(c.what, void())
+{
+    *out << c.what;
+}
+template <typename Case>
+std::string caseName(const ::testing::TestParamInfo<Case>& info)
+{
+    std::string name;
+    for (const char ch : std::string(info.param.what))
+        name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+    return name;
+}
+
 
 struct HistoryCase {
     const char* what;
@@ -45,7 +65,8 @@ INSTANTIATE_TEST_SUITE_P(
         HistoryCase{"insert", [](TDataSet& s) { s.insert(); }, "changed editing "},
         HistoryCase{"close", [](TDataSet& s) { s.close(); }, "active "},
         HistoryCase{"move with a pending edit", [](TDataSet& s) { s.edit(); s.next(); },
-                    "editing record(-) update editing record(-) scrolled(0) "}));
+                    "editing record(-) update editing record(-) scrolled(0) "}),
+    caseName<HistoryCase>);
 
 TEST(DataSource, LinksSeeTheWindowThroughTheirBufferCount)
 {

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 int main(int argc, char** argv) {
+    // Offscreen unless a platform is named, also while ctest only lists the tests.
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
     ::testing::InitGoogleTest(&argc, argv);
     TApplication application(argc, argv);
     installLoginDialog();
