@@ -143,8 +143,19 @@ void lastStore(benchmark::State& state, std::int64_t rows)
 void lastRaw(benchmark::State& state, std::int64_t rows)
 {
     RawTable table(tableFile(rows));
-    for (auto _ : state)
-        benchmark::DoNotOptimize(table.rows(kProviderOrderDown, kWindow));
+    // Prepared once, as the store keeps its statements: only the walk itself is timed.
+    const std::string sql = std::string("SELECT ") + kColumns + " FROM MWTRN ORDER BY " + kProviderOrderDown +
+                            " LIMIT " + std::to_string(kWindow);
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(table.handle(), sql.c_str(), -1, &statement, nullptr);
+    for (auto _ : state) {
+        std::vector<RawRow> result;
+        while (sqlite3_step(statement) == SQLITE_ROW)
+            result.push_back(readRaw(statement));
+        sqlite3_reset(statement);
+        benchmark::DoNotOptimize(result);
+    }
+    sqlite3_finalize(statement);
 }
 
 void switchIndexStore(benchmark::State& state, std::int64_t rows)

@@ -16,14 +16,12 @@
 
 namespace {
 
-TAdsConnection::StoreConnector& installedConnector()
-{
+TAdsConnection::StoreConnector& installedConnector() {
     static TAdsConnection::StoreConnector connector;
     return connector;
 }
 
-unsigned storeServerTypes(TAdsServerTypes types)
-{
+unsigned storeServerTypes(TAdsServerTypes types) {
     if (types == TAdsServerTypes())
         return store::ServerLocal | store::ServerRemote; // no choice made: the client's default
     unsigned result = 0;
@@ -36,70 +34,61 @@ unsigned storeServerTypes(TAdsServerTypes types)
     return result;
 }
 
-void fire(const TAdsConnection::TConnectionEvent& event, TAdsConnection* connection)
-{
+void fire(const TAdsConnection::TConnectionEvent& event, TAdsConnection* connection) {
     if (event)
         event(connection);
 }
 
 } // namespace
 
-void TAdsConnection::setStoreConnector(StoreConnector connector)
-{
+void TAdsConnection::setStoreConnector(StoreConnector connector) {
     installedConnector() = std::move(connector);
 }
 
 TAdsConnection::TAdsConnection(QObject* owner) : QObject(owner) {}
 
-TAdsConnection::~TAdsConnection()
-{
+TAdsConnection::~TAdsConnection() {
     disconnectForDestruction();
     for (TAdsConnectionClient* client : m_clients)
         client->m_registeredWith = nullptr;
 }
 
-bool TAdsConnection::isDictionary() const
-{
+bool TAdsConnection::isDictionary() const {
     return isDictionaryPath(m_connectPath);
 }
 
-void TAdsConnection::setConnectPath(const std::string& path)
-{
+void TAdsConnection::setConnectPath(const std::string& path) {
     if (isConnected())
-        throw AdsConnectionError("The TAdsConnection.ConnectPath may not be changed when IsConnected is TRUE");
+        throw AdsConnectionError(
+            "The TAdsConnection.ConnectPath may not be changed when IsConnected is TRUE");
     m_connectPath = path;
 }
 
-void TAdsConnection::setIsConnected(bool value)
-{
+void TAdsConnection::setIsConnected(bool value) {
     if (value)
         connect();
     else
         disconnect();
 }
 
-std::vector<QObject*> TAdsConnection::boundObjects() const
-{
+std::vector<QObject*> TAdsConnection::boundObjects() const {
     std::vector<QObject*> objects;
     for (TAdsConnectionClient* client : m_clients)
         objects.push_back(client->clientObject());
     return objects;
 }
 
-void TAdsConnection::attachClient(TAdsConnectionClient* client)
-{
+void TAdsConnection::attachClient(TAdsConnectionClient* client) {
     if (std::find(m_clients.begin(), m_clients.end(), client) == m_clients.end())
         m_clients.push_back(client);
 }
 
-void TAdsConnection::detachClient(TAdsConnectionClient* client) noexcept
-{
+void TAdsConnection::detachClient(TAdsConnectionClient* client) noexcept {
     std::erase(m_clients, client);
 }
 
 // Tables and queries that name this connection by DatabaseName and have not used it yet.
-void TAdsConnection::gatherClients()
-{
+void TAdsConnection::gatherClients() {
     QObject* owner = parent();
     if (!owner || objectName().isEmpty())
         return;
@@ -112,14 +101,14 @@ void TAdsConnection::gatherClients()
     }
 }
 
-void TAdsConnection::connect()
-{
+void TAdsConnection::connect() {
     if (isConnected())
         return;
     gatherClients();
     fire(BeforeConnect, this);
     if (m_connectPath.empty())
-        throw AdsConnectionError("Must specify connection string before getting a server connection.");
+        throw AdsConnectionError(
+            "Must specify connection string before getting a server connection.");
 
     store::ConnectOptions options;
     options.path = m_connectPath;
@@ -132,7 +121,8 @@ void TAdsConnection::connect()
             QString password;
             const TLoginDialogProc& ask = loginDialogProc();
             if (!ask || !ask(objectName(), user, password))
-                throw EDatabaseError("Cannot connect to database '" + page.fromUnicode(objectName()) + "'");
+                throw EDatabaseError("Cannot connect to database '" +
+                                     page.fromUnicode(objectName()) + "'");
             m_username = page.fromUnicode(user);
             m_password = page.fromUnicode(password);
         }
@@ -154,8 +144,7 @@ void TAdsConnection::connect()
     fire(AfterConnect, this);
 }
 
-void TAdsConnection::disconnect()
-{
+void TAdsConnection::disconnect() {
     if (!isConnected())
         return;
     gatherClients();
@@ -188,8 +177,7 @@ void TAdsConnection::disconnect()
         throw AdsError(*refusal);
 }
 
-void TAdsConnection::disconnectForDestruction() noexcept
-{
+void TAdsConnection::disconnectForDestruction() noexcept {
     if (!isConnected())
         return;
     const std::vector<TAdsConnectionClient*> clients = m_clients;

@@ -58,7 +58,8 @@ public:
 
     // The seam to the store's connect, for tests that watch what is sent or make the store
     // refuse; an empty function restores store::Connection::connect.
-    using StoreConnector = std::function<std::unique_ptr<store::Connection>(const store::ConnectOptions&)>;
+    using StoreConnector =
+        std::function<std::unique_ptr<store::Connection>(const store::ConnectOptions&)>;
     static void setStoreConnector(StoreConnector connector);
 
 private:

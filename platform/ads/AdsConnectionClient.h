@@ -40,8 +40,8 @@ protected:
 private:
     friend class TAdsConnection;
     // Called by the connection while it disconnects or connects.
-    virtual void postPendingRow() {}            // a modified pending row is posted; raises on failure
-    virtual void closeForDisconnect() = 0;      // an error here is dropped by the connection
+    virtual void postPendingRow() {}       // a modified pending row is posted; raises on failure
+    virtual void closeForDisconnect() = 0; // an error here is dropped by the connection
     virtual void dropStoreHandles() noexcept = 0; // nothing of the store connection may outlive it
     virtual void closeForDestruction() noexcept { dropStoreHandles(); }
     virtual void connectedToDictionary(store::Connection& connection) { (void)connection; }

@@ -10,14 +10,12 @@
 
 TAdsQuery::TAdsQuery(QObject* owner) : QObject(owner) {}
 
-TAdsQuery::~TAdsQuery()
-{
+TAdsQuery::~TAdsQuery() {
     dropStoreHandles();
     unbindFromConnection();
 }
 
-std::string TAdsQuery::text() const
-{
+std::string TAdsQuery::text() const {
     std::string result;
     for (const auto& line : m_sql) {
         result += line;
@@ -26,20 +24,19 @@ std::string TAdsQuery::text() const
     return result;
 }
 
-void TAdsQuery::dropStoreHandles() noexcept
-{
+void TAdsQuery::dropStoreHandles() noexcept {
     m_statement.reset();
     m_preparedText.clear();
     m_preparedOn = nullptr;
 }
 
-void TAdsQuery::execSQL()
-{
+void TAdsQuery::execSQL() {
     const std::string component = ansi::CodePage::current().fromUnicode(objectName());
     TAdsConnection* connection = boundConnection();
     if (!connection)
-        throw EADSDatabaseError(component, 0,
-                                "One of the DatabaseName property or the AdsConnection property must have a value.");
+        throw EADSDatabaseError(
+            component, 0,
+            "One of the DatabaseName property or the AdsConnection property must have a value.");
     if (!connection->isConnected())
         connection->setIsConnected(true);
 
@@ -60,7 +57,7 @@ void TAdsQuery::execSQL()
     try {
         const std::int64_t count = m_statement->recordCount();
         m_rowsAffected = count > std::numeric_limits<int>::max() ? std::numeric_limits<int>::max()
-                                                                  : static_cast<int>(count);
+                                                                 : static_cast<int>(count);
     } catch (const store::StoreError& error) {
         if (error.code() != store::ErrNoRowCount)
             throw EADSDatabaseError(component, error.code(), error.what());

@@ -11,16 +11,16 @@
 
 namespace {
 
-const char* const kNoConnection = "One of the DatabaseName property or the AdsConnection property must have a value.";
+const char* const kNoConnection =
+    "One of the DatabaseName property or the AdsConnection property must have a value.";
 const char* const kDefaultIndexName = "ADS_DEFAULT";
 
-bool isDefaultIndexName(const std::string& name)
-{
-    return QString::fromStdString(name).compare(QLatin1String(kDefaultIndexName), Qt::CaseInsensitive) == 0;
+bool isDefaultIndexName(const std::string& name) {
+    return QString::fromStdString(name).compare(QLatin1String(kDefaultIndexName),
+                                                Qt::CaseInsensitive) == 0;
 }
 
-TFieldType fieldTypeOf(store::ColumnKind kind)
-{
+TFieldType fieldTypeOf(store::ColumnKind kind) {
     switch (kind) {
     case store::ColumnKind::Text:
         return TFieldType::ftString;
@@ -39,18 +39,15 @@ TFieldType fieldTypeOf(store::ColumnKind kind)
 }
 
 // The store's row and the data set's row hold the same values in the same column order.
-TRecordData recordOf(store::Row row)
-{
+TRecordData recordOf(store::Row row) {
     return TRecordData{row.id, std::move(row.values)};
 }
 
-store::Row rowOf(const TRecordData& record)
-{
+store::Row rowOf(const TRecordData& record) {
     return store::Row{record.bookmark, record.values};
 }
 
-std::vector<TRecordData> recordsOf(std::vector<store::Row> rows)
-{
+std::vector<TRecordData> recordsOf(std::vector<store::Row> rows) {
     std::vector<TRecordData> records;
     records.reserve(rows.size());
     for (auto& row : rows)
@@ -62,23 +59,19 @@ std::vector<TRecordData> recordsOf(std::vector<store::Row> rows)
 
 TAdsTable::TAdsTable(QObject* owner) : TDataSet(owner) {}
 
-TAdsTable::~TAdsTable()
-{
+TAdsTable::~TAdsTable() {
     closeForDestruction();
     unbindFromConnection();
 }
 
-void TAdsTable::raiseStoreError(const std::exception& error) const
-{
+void TAdsTable::raiseStoreError(const std::exception& error) const {
     const auto* storeError = dynamic_cast<const store::StoreError*>(&error);
     throw EADSDatabaseError(ansi::CodePage::current().fromUnicode(name()),
                             storeError ? storeError->code() : store::ErrGeneric, error.what());
 }
 
 // Runs one call of the store, raising its failure as this table's EADSDatabaseError.
-template <typename Call>
-auto TAdsTable::storeCall(Call call) const -> decltype(call())
-{
+template <typename Call> auto TAdsTable::storeCall(Call call) const -> decltype(call()) {
     try {
         return call();
     } catch (const store::StoreError& error) {
@@ -86,34 +79,33 @@ auto TAdsTable::storeCall(Call call) const -> decltype(call())
     }
 }
 
-void TAdsTable::setTableName(const std::string& tableName)
-{
+void TAdsTable::setTableName(const std::string& tableName) {
     if (active())
         throw EADSDatabaseError(ansi::CodePage::current().fromUnicode(name()), 0,
                                 "Cannot perform this operation on an open dataset");
     m_tableName = tableName;
 }
 
-std::string TAdsTable::storeIndexName(const std::string& indexName) const
-{
+std::string TAdsTable::storeIndexName(const std::string& indexName) const {
     if (isDefaultIndexName(indexName) && m_defaultIndex)
         return *m_defaultIndex;
     return indexName;
 }
 
-std::vector<TFieldDef> TAdsTable::internalOpen()
-{
+std::vector<TFieldDef> TAdsTable::internalOpen() {
     const std::string component = ansi::CodePage::current().fromUnicode(name());
     TAdsConnection* connection = boundConnection();
     const std::string connectPath = connection ? connection->connectPath() : std::string();
     // A folder that is empty is refused before any connect; a dictionary resolves the bare
     // table name, so a relative dictionary path ("MWDDF.ADD") opens from the current folder.
-    if (!connection || connectPath.empty() || (tableFolder(connectPath).empty() && !isDictionaryPath(connectPath)))
+    if (!connection || connectPath.empty() ||
+        (tableFolder(connectPath).empty() && !isDictionaryPath(connectPath)))
         throw EADSDatabaseError(component, 0, kNoConnection);
     if (!connection->isConnected())
         connection->setIsConnected(true);
     if (m_tableType != ttAdsADT && !connection->isDictionary())
-        throw EADSDatabaseError(component, store::ErrNotAStoreFile, "The table store opens ADT tables only");
+        throw EADSDatabaseError(component, store::ErrNotAStoreFile,
+                                "The table store opens ADT tables only");
 
     const std::string path = tablePath(connectPath, m_tableName);
     try {
@@ -131,34 +123,28 @@ std::vector<TFieldDef> TAdsTable::internalOpen()
     return defs;
 }
 
-void TAdsTable::internalClose()
-{
+void TAdsTable::internalClose() {
     m_cursor.reset();
     m_table.reset(); // a lock still held dies with the table object
 }
 
-std::vector<TRecordData> TAdsTable::fetchFirst(int n)
-{
+std::vector<TRecordData> TAdsTable::fetchFirst(int n) {
     return storeCall([&] { return recordsOf(m_cursor->first(n)); });
 }
 
-std::vector<TRecordData> TAdsTable::fetchLast(int n)
-{
+std::vector<TRecordData> TAdsTable::fetchLast(int n) {
     return storeCall([&] { return recordsOf(m_cursor->last(n)); });
 }
 
-std::vector<TRecordData> TAdsTable::fetchAfter(const TRecordData& from, int n)
-{
+std::vector<TRecordData> TAdsTable::fetchAfter(const TRecordData& from, int n) {
     return storeCall([&] { return recordsOf(m_cursor->after(rowOf(from), n)); });
 }
 
-std::vector<TRecordData> TAdsTable::fetchBefore(const TRecordData& from, int n)
-{
+std::vector<TRecordData> TAdsTable::fetchBefore(const TRecordData& from, int n) {
     return storeCall([&] { return recordsOf(m_cursor->before(rowOf(from), n)); });
 }
 
-std::optional<TRecordData> TAdsTable::fetchBookmark(std::int64_t bookmark)
-{
+std::optional<TRecordData> TAdsTable::fetchBookmark(std::int64_t bookmark) {
     try {
         return recordOf(m_table->read(bookmark));
     } catch (const store::StoreError& error) {
@@ -168,13 +154,11 @@ std::optional<TRecordData> TAdsTable::fetchBookmark(std::int64_t bookmark)
     }
 }
 
-void TAdsTable::internalEdit(const TRecordData& row)
-{
+void TAdsTable::internalEdit(const TRecordData& row) {
     storeCall([&] { m_table->lock(row.bookmark); });
 }
 
-void TAdsTable::internalCancel(const TRecordData& row)
-{
+void TAdsTable::internalCancel(const TRecordData& row) {
     if (m_table && m_table->isLocked(row.bookmark))
         storeCall([&] { m_table->unlock(row.bookmark); });
 }
@@ -182,8 +166,7 @@ void TAdsTable::internalCancel(const TRecordData& row)
 // One store transaction per post. An edited row is unlocked once written; a failed write keeps
 // the lock, with the row pending.
 TRecordData TAdsTable::internalPost(const std::optional<TRecordData>& original,
-                                    const std::vector<std::pair<int, TValue>>& changes)
-{
+                                    const std::vector<std::pair<int, TValue>>& changes) {
     try {
         if (original) {
             store::Row stored = m_table->update(original->bookmark, changes);
@@ -200,25 +183,21 @@ TRecordData TAdsTable::internalPost(const std::optional<TRecordData>& original,
     }
 }
 
-void TAdsTable::internalDelete(const TRecordData& row)
-{
+void TAdsTable::internalDelete(const TRecordData& row) {
     storeCall([&] { m_table->remove(row.bookmark); });
     if (m_table->isLocked(row.bookmark))
         storeCall([&] { m_table->unlock(row.bookmark); });
 }
 
-std::int64_t TAdsTable::internalRecordCount()
-{
+std::int64_t TAdsTable::internalRecordCount() {
     return storeCall([&] { return m_cursor->count(); });
 }
 
-std::int64_t TAdsTable::internalRecNo(const TRecordData& row)
-{
+std::int64_t TAdsTable::internalRecNo(const TRecordData& row) {
     return storeCall([&] { return m_cursor->position(rowOf(row)) + 1; });
 }
 
-void TAdsTable::setIndexName(const std::string& indexName)
-{
+void TAdsTable::setIndexName(const std::string& indexName) {
     if (!active()) {
         m_indexName = indexName;
         return;
@@ -236,8 +215,7 @@ void TAdsTable::setIndexName(const std::string& indexName)
 
 // --- the connection's calls ------------------------------------------------------------------
 
-void TAdsTable::postPendingRow()
-{
+void TAdsTable::postPendingRow() {
     if (state() != TDataSetState::dsEdit && state() != TDataSetState::dsInsert)
         return;
     updateRecord();
@@ -245,25 +223,21 @@ void TAdsTable::postPendingRow()
         post();
 }
 
-void TAdsTable::closeForDisconnect()
-{
+void TAdsTable::closeForDisconnect() {
     close();
 }
 
-void TAdsTable::dropStoreHandles() noexcept
-{
+void TAdsTable::dropStoreHandles() noexcept {
     forceClose();
 }
 
-void TAdsTable::closeForDestruction() noexcept
-{
+void TAdsTable::closeForDestruction() noexcept {
     TDataSet::closeForDestruction();
 }
 
 // The dictionary's default index for this table is remembered; "ADS_DEFAULT" then stands for
 // it, and is set when no index is named. Without one, "ADS_DEFAULT" is cleared.
-void TAdsTable::connectedToDictionary(store::Connection& connection)
-{
+void TAdsTable::connectedToDictionary(store::Connection& connection) {
     std::optional<std::string> found;
     storeCall([&] { found = connection.defaultIndex(m_tableName); });
     m_defaultIndex = found;

@@ -69,8 +69,7 @@ private:
 
     std::string storeIndexName(const std::string& indexName) const;
     [[noreturn]] void raiseStoreError(const std::exception& error) const;
-    template <typename Call>
-    auto storeCall(Call call) const -> decltype(call());
+    template <typename Call> auto storeCall(Call call) const -> decltype(call());
 
     std::string m_tableName;
     TAdsTableTypes m_tableType = ttAdsADT;

@@ -3,27 +3,24 @@
 #include <algorithm>
 
 namespace {
-std::string upperAscii(std::string_view text)
-{
+std::string upperAscii(std::string_view text) {
     std::string result(text);
-    std::transform(result.begin(), result.end(), result.begin(),
-                   [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; });
+    std::transform(result.begin(), result.end(), result.begin(), [](char c) {
+        return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    });
     return result;
 }
 
-bool isSeparator(char c)
-{
+bool isSeparator(char c) {
     return c == '\\' || c == '/';
 }
 } // namespace
 
-bool isDictionaryPath(std::string_view connectPath)
-{
+bool isDictionaryPath(std::string_view connectPath) {
     return upperAscii(connectPath).find(".ADD") != std::string::npos;
 }
 
-std::string tableFolder(std::string_view connectPath)
-{
+std::string tableFolder(std::string_view connectPath) {
     std::string folder(connectPath);
     if (folder.size() > 4 && upperAscii(folder.substr(folder.size() - 4)) == ".ADD") {
         const auto slash = folder.find_last_of("\\/");
@@ -34,8 +31,7 @@ std::string tableFolder(std::string_view connectPath)
     return folder;
 }
 
-std::string tablePath(std::string_view connectPath, std::string_view tableName)
-{
+std::string tablePath(std::string_view connectPath, std::string_view tableName) {
     if (isDictionaryPath(connectPath))
         return std::string(tableName);
     return tableFolder(connectPath) + "\\" + std::string(tableName);

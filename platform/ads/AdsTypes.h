@@ -14,7 +14,12 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(TAdsServerTypes)
 
 // Compression applies to a remote server's traffic only; the local server has none, so no
 // setting sends an option to it.
-enum class TAdsCompressionTypes { ccAdsCompressionNotSet, ccAdsCompressInternet, ccAdsCompressAlways, ccAdsCompressNever };
+enum class TAdsCompressionTypes {
+    ccAdsCompressionNotSet,
+    ccAdsCompressInternet,
+    ccAdsCompressAlways,
+    ccAdsCompressNever
+};
 using enum TAdsCompressionTypes;
 
 // The store keeps ADT tables only; a table of another type is refused when it opens.

@@ -8,9 +8,7 @@
 class EADSDatabaseError : public EDatabaseError {
 public:
     EADSDatabaseError(const std::string& component, int code, const std::string& text)
-        : EDatabaseError(component, text), m_code(code)
-    {
-    }
+        : EDatabaseError(component, text), m_code(code) {}
     int errorCode() const { return m_code; } // the store's code; 0 for the components' own errors
     const char* className() const override { return "EADSDatabaseError"; }
 

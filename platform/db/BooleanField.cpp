@@ -4,16 +4,14 @@
 
 #include <QString>
 
-QString TBooleanField::formatText(const TValue& v) const
-{
+QString TBooleanField::formatText(const TValue& v) const {
     if (const auto* i = std::get_if<std::int64_t>(&v))
         return *i != 0 ? QStringLiteral("True") : QStringLiteral("False");
     return TField::formatText(v);
 }
 
 // Stored as the integer 0 or 1.
-TValue TBooleanField::convert(const TValue& v) const
-{
+TValue TBooleanField::convert(const TValue& v) const {
     if (::isNull(v))
         return TValue{};
     if (const auto* i = std::get_if<std::int64_t>(&v))
@@ -32,5 +30,6 @@ TValue TBooleanField::convert(const TValue& v) const
         if (text.compare(QLatin1String(no), Qt::CaseInsensitive) == 0)
             return TValue{std::int64_t{0}};
     }
-    raiseFieldError(*this, "'" + typed + "' is not a valid boolean value for field '" + ansiOf(fieldName()) + "'");
+    raiseFieldError(*this, "'" + typed + "' is not a valid boolean value for field '" +
+                               ansiOf(fieldName()) + "'");
 }

@@ -11,14 +11,12 @@
 
 namespace {
 
-std::string ansiText(const QString& text)
-{
+std::string ansiText(const QString& text) {
     return ansi::CodePage::current().fromUnicode(text);
 }
 
 // Whether a persistent field of kind `field` may show a column of kind `column`.
-bool acceptsColumn(TFieldType field, TFieldType column)
-{
+bool acceptsColumn(TFieldType field, TFieldType column) {
     switch (field) {
     case TFieldType::ftInteger:
     case TFieldType::ftAutoInc:
@@ -61,8 +59,7 @@ struct TDataSet::Impl {
     std::optional<std::int64_t> recordCount;
     std::optional<std::pair<std::int64_t, std::int64_t>> recNo; // bookmark, place
 
-    void forgetCounts()
-    {
+    void forgetCounts() {
         recordCount.reset();
         recNo.reset();
     }
@@ -71,8 +68,7 @@ struct TDataSet::Impl {
 TDataSet::TDataSet(QObject* owner) : QObject(owner), d(std::make_unique<Impl>()) {}
 
 // The subclass has closed already (closeForDestruction); here only the bonds are cut.
-TDataSet::~TDataSet()
-{
+TDataSet::~TDataSet() {
     for (TField* field : m_fields) {
         field->m_dataSet = nullptr;
         field->m_fieldNo = -1;
@@ -89,53 +85,44 @@ TDataSet::~TDataSet()
 // --- notifications ------------------------------------------------------------------------
 
 namespace {
-template <typename Call>
-void forEachLink(const std::vector<TDataLink*>& links, Call call)
-{
+template <typename Call> void forEachLink(const std::vector<TDataLink*>& links, Call call) {
     const std::vector<TDataLink*> copy = links; // a handler may attach or detach links
     for (TDataLink* link : copy)
         call(link);
 }
 
-void fire(const TDataSetNotifyEvent& event, TDataSet* dataSet)
-{
+void fire(const TDataSetNotifyEvent& event, TDataSet* dataSet) {
     if (event)
         event(dataSet);
 }
 } // namespace
 
-void TDataSet::attachLink(TDataLink* link)
-{
+void TDataSet::attachLink(TDataLink* link) {
     if (std::find(d->links.begin(), d->links.end(), link) == d->links.end())
         d->links.push_back(link);
     bufferCountChanged();
 }
 
-void TDataSet::detachLink(TDataLink* link)
-{
+void TDataSet::detachLink(TDataLink* link) {
     std::erase(d->links, link);
 }
 
-void TDataSet::updateRecord()
-{
+void TDataSet::updateRecord() {
     forEachLink(d->links, [](TDataLink* link) { link->updateData(); });
 }
 
-int TDataSet::windowRowCount() const
-{
+int TDataSet::windowRowCount() const {
     return static_cast<int>(d->window.size());
 }
 
-int TDataSet::activeWindowRow() const
-{
+int TDataSet::activeWindowRow() const {
     return d->active;
 }
 
 // --- the window ---------------------------------------------------------------------------
 
 namespace {
-int largestBufferCount(const std::vector<TDataLink*>& links)
-{
+int largestBufferCount(const std::vector<TDataLink*>& links) {
     int size = 1;
     for (const TDataLink* link : links)
         size = std::max(size, link->bufferCount());
@@ -145,30 +132,33 @@ int largestBufferCount(const std::vector<TDataLink*>& links)
 
 // Fills the window around `anchor` so that it stands at `place` when enough rows lie before it;
 // rows missing after it (near the end) are made up with more rows before it.
-static void loadWindowAround(std::vector<TRecordData>& window, int& active, int size,
-                             const TRecordData& anchor, int place,
-                             const std::function<std::vector<TRecordData>(const TRecordData&, int)>& before,
-                             const std::function<std::vector<TRecordData>(const TRecordData&, int)>& after)
-{
+static void
+loadWindowAround(std::vector<TRecordData>& window, int& active, int size, const TRecordData& anchor,
+                 int place,
+                 const std::function<std::vector<TRecordData>(const TRecordData&, int)>& before,
+                 const std::function<std::vector<TRecordData>(const TRecordData&, int)>& after) {
     place = std::clamp(place, 0, size - 1);
     std::vector<TRecordData> above = place > 0 ? before(anchor, place) : std::vector<TRecordData>{};
     const int wantedBelow = size - 1 - static_cast<int>(above.size());
-    std::vector<TRecordData> below = wantedBelow > 0 ? after(anchor, wantedBelow) : std::vector<TRecordData>{};
+    std::vector<TRecordData> below =
+        wantedBelow > 0 ? after(anchor, wantedBelow) : std::vector<TRecordData>{};
     const int missing = size - 1 - static_cast<int>(above.size() + below.size());
     if (missing > 0 && static_cast<int>(above.size()) == place) {
         auto more = before(above.empty() ? anchor : above.back(), missing);
-        above.insert(above.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+        above.insert(above.end(), std::make_move_iterator(more.begin()),
+                     std::make_move_iterator(more.end()));
     }
     window.clear();
     window.reserve(above.size() + 1 + below.size());
-    window.insert(window.end(), std::make_move_iterator(above.rbegin()), std::make_move_iterator(above.rend()));
+    window.insert(window.end(), std::make_move_iterator(above.rbegin()),
+                  std::make_move_iterator(above.rend()));
     active = static_cast<int>(window.size());
     window.push_back(anchor);
-    window.insert(window.end(), std::make_move_iterator(below.begin()), std::make_move_iterator(below.end()));
+    window.insert(window.end(), std::make_move_iterator(below.begin()),
+                  std::make_move_iterator(below.end()));
 }
 
-void TDataSet::resyncAt(const std::optional<TRecordData>& row)
-{
+void TDataSet::resyncAt(const std::optional<TRecordData>& row) {
     const int size = largestBufferCount(d->links);
     if (row) {
         loadWindowAround(
@@ -187,15 +177,13 @@ void TDataSet::resyncAt(const std::optional<TRecordData>& row)
     forEachLink(d->links, [](TDataLink* link) { link->dataSetChanged(); });
 }
 
-const TRecordData* TDataSet::currentRecord() const
-{
+const TRecordData* TDataSet::currentRecord() const {
     if (d->active < 0 || d->active >= static_cast<int>(d->window.size()))
         return nullptr;
     return &d->window[d->active];
 }
 
-void TDataSet::bufferCountChanged()
-{
+void TDataSet::bufferCountChanged() {
     if (!active() || d->edit)
         return; // a window being edited keeps its rows; the next move sizes it
     const int size = largestBufferCount(d->links);
@@ -216,8 +204,7 @@ void TDataSet::bufferCountChanged()
 
 // --- open and close -----------------------------------------------------------------------
 
-void TDataSet::setActive(bool value)
-{
+void TDataSet::setActive(bool value) {
     if (value == active())
         return;
     if (!value) {
@@ -255,8 +242,7 @@ void TDataSet::setActive(bool value)
         fire(AfterScroll, this);
 }
 
-void TDataSet::bindFields()
-{
+void TDataSet::bindFields() {
     if (m_fields.empty()) {
         for (size_t i = 0; i < m_fieldDefs.size(); ++i) {
             const TFieldDef& def = m_fieldDefs[i];
@@ -280,21 +266,22 @@ void TDataSet::bindFields()
             }
         }
         if (field->m_fieldNo < 0)
-            throw EDatabaseError(ansiText(name()), "Field '" + ansiText(field->fieldName()) + "' not found");
+            throw EDatabaseError(ansiText(name()),
+                                 "Field '" + ansiText(field->fieldName()) + "' not found");
         const TFieldType column = m_fieldDefs[field->m_fieldNo].dataType;
         if (!acceptsColumn(field->dataType(), column)) {
             const std::string fieldName = ansiText(field->fieldName());
             field->m_fieldNo = -1;
-            throw EDatabaseError(ansiText(name()), "Type mismatch for field '" + fieldName +
-                                                       "', expecting: " + fieldTypeName(field->dataType()) +
-                                                       " actual: " + fieldTypeName(column));
+            throw EDatabaseError(ansiText(name()),
+                                 "Type mismatch for field '" + fieldName +
+                                     "', expecting: " + fieldTypeName(field->dataType()) +
+                                     " actual: " + fieldTypeName(column));
         }
     }
 }
 
 // Ends the pending edit or insert without writing and without events (close and destruction).
-void TDataSet::forceEndEdit() noexcept
-{
+void TDataSet::forceEndEdit() noexcept {
     if (!d->edit)
         return;
     const EditBuffer buffer = std::move(*d->edit);
@@ -310,8 +297,7 @@ void TDataSet::forceEndEdit() noexcept
     }
 }
 
-void TDataSet::closeNow() noexcept
-{
+void TDataSet::closeNow() noexcept {
     const bool wasActive = active();
     forceEndEdit();
     try {
@@ -347,14 +333,12 @@ void TDataSet::closeNow() noexcept
     }
 }
 
-void TDataSet::forceClose() noexcept
-{
+void TDataSet::forceClose() noexcept {
     if (active())
         closeNow();
 }
 
-void TDataSet::closeForDestruction() noexcept
-{
+void TDataSet::closeForDestruction() noexcept {
     if (!active())
         return;
     // Best effort: a modified row is posted. When that post fails there is no one left to
@@ -372,8 +356,7 @@ void TDataSet::closeForDestruction() noexcept
 
 // --- fields -------------------------------------------------------------------------------
 
-TField* TDataSet::findField(const QString& fieldName) const
-{
+TField* TDataSet::findField(const QString& fieldName) const {
     for (TField* field : m_fields) {
         if (field->fieldName().compare(fieldName, Qt::CaseInsensitive) == 0)
             return field;
@@ -381,34 +364,30 @@ TField* TDataSet::findField(const QString& fieldName) const
     return nullptr;
 }
 
-TField* TDataSet::fieldByName(const QString& fieldName) const
-{
+TField* TDataSet::fieldByName(const QString& fieldName) const {
     if (TField* field = findField(fieldName))
         return field;
     throw EDatabaseError(ansiText(name()), "Field '" + ansiText(fieldName) + "' not found");
 }
 
-void TDataSet::addField(TField* field)
-{
+void TDataSet::addField(TField* field) {
     if (active())
         throw EDatabaseError(ansiText(name()), "Cannot perform this operation on an open dataset");
     if (std::find(m_fields.begin(), m_fields.end(), field) == m_fields.end())
         m_fields.push_back(field);
 }
 
-void TDataSet::removeField(TField* field) noexcept
-{
+void TDataSet::removeField(TField* field) noexcept {
     std::erase(m_fields, field);
 }
 
-TValue TDataSet::fieldValue(const TField* field) const
-{
+TValue TDataSet::fieldValue(const TField* field) const {
     return fieldValueAt(field, d->active);
 }
 
-TValue TDataSet::fieldValueAt(const TField* field, int windowRow) const
-{
-    if (!field || field->m_fieldNo < 0 || windowRow < 0 || windowRow >= static_cast<int>(d->window.size()))
+TValue TDataSet::fieldValueAt(const TField* field, int windowRow) const {
+    if (!field || field->m_fieldNo < 0 || windowRow < 0 ||
+        windowRow >= static_cast<int>(d->window.size()))
         return TValue{};
     const auto column = static_cast<size_t>(field->m_fieldNo);
     if (d->edit && windowRow == d->active)
@@ -417,8 +396,7 @@ TValue TDataSet::fieldValueAt(const TField* field, int windowRow) const
     return column < values.size() ? values[column] : TValue{};
 }
 
-void TDataSet::setFieldValue(TField* field, const TValue& value)
-{
+void TDataSet::setFieldValue(TField* field, const TValue& value) {
     if (!d->edit)
         throw EDatabaseError(ansiText(name()), "Dataset not in edit or insert mode");
     if (!field || field->m_fieldNo < 0)
@@ -432,14 +410,12 @@ void TDataSet::setFieldValue(TField* field, const TValue& value)
 
 // --- moves --------------------------------------------------------------------------------
 
-void TDataSet::checkActive() const
-{
+void TDataSet::checkActive() const {
     if (!active())
         throw EDatabaseError(ansiText(name()), "Cannot perform this operation on a closed dataset");
 }
 
-void TDataSet::checkBrowseMode()
-{
+void TDataSet::checkBrowseMode() {
     checkActive();
     if (!d->edit)
         return;
@@ -450,13 +426,11 @@ void TDataSet::checkBrowseMode()
         cancel();
 }
 
-bool TDataSet::isEmpty() const
-{
+bool TDataSet::isEmpty() const {
     return !active() || (d->window.empty() && !d->edit);
 }
 
-void TDataSet::first()
-{
+void TDataSet::first() {
     checkBrowseMode();
     fire(BeforeScroll, this);
     d->window = fetchFirst(largestBufferCount(d->links));
@@ -467,8 +441,7 @@ void TDataSet::first()
     fire(AfterScroll, this);
 }
 
-void TDataSet::last()
-{
+void TDataSet::last() {
     checkBrowseMode();
     fire(BeforeScroll, this);
     auto rows = fetchLast(largestBufferCount(d->links));
@@ -481,18 +454,15 @@ void TDataSet::last()
     fire(AfterScroll, this);
 }
 
-void TDataSet::next()
-{
+void TDataSet::next() {
     moveBy(1);
 }
 
-void TDataSet::prior()
-{
+void TDataSet::prior() {
     moveBy(-1);
 }
 
-int TDataSet::moveBy(int distance)
-{
+int TDataSet::moveBy(int distance) {
     checkBrowseMode();
     if (distance == 0 || (distance > 0 && m_eof) || (distance < 0 && m_bof))
         return 0;
@@ -515,7 +485,8 @@ int TDataSet::moveBy(int distance)
             moved += static_cast<int>(rows.size());
             if (static_cast<int>(rows.size()) < wanted)
                 m_eof = true;
-            window.insert(window.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+            window.insert(window.end(), std::make_move_iterator(rows.begin()),
+                          std::make_move_iterator(rows.end()));
             if (static_cast<int>(window.size()) > size) {
                 shifted = static_cast<int>(window.size()) - size;
                 window.erase(window.begin(), window.begin() + shifted);
@@ -533,7 +504,8 @@ int TDataSet::moveBy(int distance)
             moved -= static_cast<int>(rows.size());
             if (static_cast<int>(rows.size()) < wanted)
                 m_bof = true;
-            window.insert(window.begin(), std::make_move_iterator(rows.rbegin()), std::make_move_iterator(rows.rend()));
+            window.insert(window.begin(), std::make_move_iterator(rows.rbegin()),
+                          std::make_move_iterator(rows.rend()));
             if (static_cast<int>(window.size()) > size)
                 window.resize(static_cast<size_t>(size));
             shifted = -static_cast<int>(rows.size());
@@ -548,14 +520,13 @@ int TDataSet::moveBy(int distance)
     return moved;
 }
 
-std::int64_t TDataSet::bookmark() const
-{
+std::int64_t TDataSet::bookmark() const {
     const TRecordData* row = currentRecord();
-    return row && !(d->edit && d->edit->operation == EditBuffer::Operation::Insert) ? row->bookmark : 0;
+    return row && !(d->edit && d->edit->operation == EditBuffer::Operation::Insert) ? row->bookmark
+                                                                                    : 0;
 }
 
-void TDataSet::gotoBookmark(std::int64_t target)
-{
+void TDataSet::gotoBookmark(std::int64_t target) {
     checkBrowseMode();
     fire(BeforeScroll, this);
     const auto row = fetchBookmark(target);
@@ -572,8 +543,7 @@ void TDataSet::gotoBookmark(std::int64_t target)
     fire(AfterScroll, this);
 }
 
-void TDataSet::refresh()
-{
+void TDataSet::refresh() {
     checkBrowseMode();
     d->forgetCounts();
     const TRecordData* current = currentRecord();
@@ -603,8 +573,7 @@ void TDataSet::refresh()
 
 // --- editing ------------------------------------------------------------------------------
 
-void TDataSet::edit()
-{
+void TDataSet::edit() {
     checkActive();
     if (d->edit)
         return;
@@ -644,8 +613,7 @@ void TDataSet::edit()
     fire(AfterEdit, this);
 }
 
-void TDataSet::beginInsert(bool atEnd)
-{
+void TDataSet::beginInsert(bool atEnd) {
     checkBrowseMode();
     if (!canModify())
         throw EDatabaseError(ansiText(name()), "Cannot modify a read-only dataset");
@@ -688,18 +656,15 @@ void TDataSet::beginInsert(bool atEnd)
     fire(AfterScroll, this);
 }
 
-void TDataSet::insert()
-{
+void TDataSet::insert() {
     beginInsert(false);
 }
 
-void TDataSet::append()
-{
+void TDataSet::append() {
     beginInsert(true);
 }
 
-void TDataSet::post()
-{
+void TDataSet::post() {
     checkActive();
     if (!d->edit)
         return;
@@ -723,8 +688,7 @@ void TDataSet::post()
     fire(AfterPost, this);
 }
 
-void TDataSet::cancel()
-{
+void TDataSet::cancel() {
     checkActive();
     if (!d->edit)
         return;
@@ -765,8 +729,7 @@ void TDataSet::cancel()
     fire(AfterScroll, this);
 }
 
-void TDataSet::remove()
-{
+void TDataSet::remove() {
     checkActive();
     if (d->edit && d->edit->operation == EditBuffer::Operation::Insert) {
         cancel();
@@ -778,8 +741,9 @@ void TDataSet::remove()
         throw EDatabaseError(ansiText(name()), "Cannot modify a read-only dataset");
     fire(BeforeDelete, this);
     fire(BeforeScroll, this);
-    const TRecordData row = d->edit && d->edit->original ? *d->edit->original
-                                                         : d->window[static_cast<size_t>(d->active)];
+    const TRecordData row = d->edit && d->edit->original
+                                ? *d->edit->original
+                                : d->window[static_cast<size_t>(d->active)];
     internalDelete(row);
     const bool wasEditing = d->edit.has_value();
     d->edit.reset();
@@ -808,8 +772,7 @@ void TDataSet::remove()
 
 // --- counts -------------------------------------------------------------------------------
 
-std::int64_t TDataSet::recordCount()
-{
+std::int64_t TDataSet::recordCount() {
     if (!active())
         return 0;
     if (!d->recordCount)
@@ -817,8 +780,7 @@ std::int64_t TDataSet::recordCount()
     return *d->recordCount;
 }
 
-std::int64_t TDataSet::recNo()
-{
+std::int64_t TDataSet::recNo() {
     const TRecordData* row = currentRecord();
     if (!row || (d->edit && d->edit->operation == EditBuffer::Operation::Insert))
         return -1;

@@ -96,7 +96,7 @@ public:
     void last();
     void next();
     void prior();
-    int moveBy(int distance); // returns the distance actually moved
+    int moveBy(int distance);      // returns the distance actually moved
     std::int64_t bookmark() const; // of the current row; 0 when none
     void gotoBookmark(std::int64_t bookmark);
     void refresh(); // re-reads the window around the current row
@@ -134,10 +134,10 @@ public:
     // --- for TDataSource and TDataLink --------------------------------------------------
     void attachLink(TDataLink* link);
     void detachLink(TDataLink* link);
-    int windowRowCount() const;    // rows now in the window
-    int activeWindowRow() const;   // the current row's place in the window, or -1
-    void updateRecord();           // asks every link to write its pending input (before post)
-    void bufferCountChanged();     // a link's bufferCount changed: resize the window
+    int windowRowCount() const;  // rows now in the window
+    int activeWindowRow() const; // the current row's place in the window, or -1
+    void updateRecord();         // asks every link to write its pending input (before post)
+    void bufferCountChanged();   // a link's bufferCount changed: resize the window
 
 protected:
     // Hooks for subclasses. Each throws an Exception on failure.
@@ -146,7 +146,8 @@ protected:
     virtual std::vector<TRecordData> fetchFirst(int n) = 0;
     virtual std::vector<TRecordData> fetchLast(int n) = 0; // nearest the end first
     virtual std::vector<TRecordData> fetchAfter(const TRecordData& from, int n) = 0;
-    virtual std::vector<TRecordData> fetchBefore(const TRecordData& from, int n) = 0; // nearest first
+    virtual std::vector<TRecordData> fetchBefore(const TRecordData& from,
+                                                 int n) = 0; // nearest first
     virtual std::optional<TRecordData> fetchBookmark(std::int64_t bookmark) = 0;
     virtual void internalEdit(const TRecordData& row) = 0;   // takes the record lock
     virtual void internalCancel(const TRecordData& row) = 0; // releases it (edit only)

@@ -6,8 +6,7 @@
 
 TDataSource::TDataSource(QObject* owner) : QObject(owner) {}
 
-TDataSource::~TDataSource()
-{
+TDataSource::~TDataSource() {
     for (TDataLink* link : m_links) {
         if (m_dataSet)
             m_dataSet->detachLink(link);
@@ -15,8 +14,7 @@ TDataSource::~TDataSource()
     }
 }
 
-void TDataSource::setDataSet(TDataSet* dataSet)
-{
+void TDataSource::setDataSet(TDataSet* dataSet) {
     if (dataSet == m_dataSet)
         return;
     for (TDataLink* link : m_links) {
@@ -33,8 +31,7 @@ void TDataSource::setDataSet(TDataSet* dataSet)
 
 TDataLink::TDataLink() = default;
 
-TDataLink::~TDataLink()
-{
+TDataLink::~TDataLink() {
     if (m_dataSource) {
         if (TDataSet* dataSet = m_dataSource->m_dataSet)
             dataSet->detachLink(this);
@@ -42,8 +39,7 @@ TDataLink::~TDataLink()
     }
 }
 
-void TDataLink::setDataSource(TDataSource* source)
-{
+void TDataLink::setDataSource(TDataSource* source) {
     if (source == m_dataSource)
         return;
     if (m_dataSource) {
@@ -60,25 +56,22 @@ void TDataLink::setDataSource(TDataSource* source)
     activeChanged();
 }
 
-TDataSet* TDataLink::dataSet() const
-{
+TDataSet* TDataLink::dataSet() const {
     return m_dataSource ? m_dataSource->m_dataSet : nullptr;
 }
 
-bool TDataLink::active() const
-{
+bool TDataLink::active() const {
     const TDataSet* set = dataSet();
     return set && set->active();
 }
 
-bool TDataLink::editing() const
-{
+bool TDataLink::editing() const {
     const TDataSet* set = dataSet();
-    return set && (set->state() == TDataSetState::dsEdit || set->state() == TDataSetState::dsInsert);
+    return set &&
+           (set->state() == TDataSetState::dsEdit || set->state() == TDataSetState::dsInsert);
 }
 
-void TDataLink::setBufferCount(int rows)
-{
+void TDataLink::setBufferCount(int rows) {
     rows = std::max(rows, 1);
     if (rows == m_bufferCount)
         return;
@@ -87,14 +80,12 @@ void TDataLink::setBufferCount(int rows)
         set->bufferCountChanged();
 }
 
-int TDataLink::recordCount() const
-{
+int TDataLink::recordCount() const {
     const TDataSet* set = dataSet();
     return set && set->active() ? std::min(set->windowRowCount(), m_bufferCount) : 0;
 }
 
-int TDataLink::activeRecord() const
-{
+int TDataLink::activeRecord() const {
     const TDataSet* set = dataSet();
     return set && set->active() ? set->activeWindowRow() : -1;
 }

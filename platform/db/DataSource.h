@@ -51,7 +51,10 @@ public:
     // Called by the data set (through its data source).
     virtual void activeChanged() {}
     virtual void dataSetChanged() {}
-    virtual void dataSetScrolled(int distance) { (void)distance; dataSetChanged(); }
+    virtual void dataSetScrolled(int distance) {
+        (void)distance;
+        dataSetChanged();
+    }
     virtual void recordChanged(TField* field) { (void)field; }
     virtual void editingChanged() {}
     virtual void updateData() {}

@@ -8,8 +8,7 @@ namespace {
 const char* const kStoredFormat = "yyyy-MM-dd";
 const char* const kDisplayFormat = "MM/dd/yyyy";
 
-QDate parseDate(const std::string& text)
-{
+QDate parseDate(const std::string& text) {
     const QString typed = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
     for (const char* format : {kStoredFormat, kDisplayFormat, "M/d/yyyy"}) {
         const QDate date = QDate::fromString(typed, QLatin1String(format));
@@ -20,23 +19,21 @@ QDate parseDate(const std::string& text)
 }
 } // namespace
 
-bool TDateField::isValidChar(QChar c) const
-{
+bool TDateField::isValidChar(QChar c) const {
     return c.isDigit() || c == QLatin1Char('/') || c == QLatin1Char('-');
 }
 
-QString TDateField::formatText(const TValue& v) const
-{
+QString TDateField::formatText(const TValue& v) const {
     if (const auto* s = std::get_if<std::string>(&v)) {
         const QDate date = parseDate(*s);
-        return date.isValid() ? date.toString(QLatin1String(kDisplayFormat)) : TField::formatText(v);
+        return date.isValid() ? date.toString(QLatin1String(kDisplayFormat))
+                              : TField::formatText(v);
     }
     return TField::formatText(v);
 }
 
 // Takes the stored form "YYYY-MM-DD" or the display form "MM/dd/yyyy"; stores the former.
-TValue TDateField::convert(const TValue& v) const
-{
+TValue TDateField::convert(const TValue& v) const {
     if (::isNull(v))
         return TValue{};
     const auto* s = std::get_if<std::string>(&v);
@@ -45,6 +42,7 @@ TValue TDateField::convert(const TValue& v) const
         return TValue{};
     const QDate date = parseDate(text);
     if (!date.isValid())
-        raiseFieldError(*this, "'" + text + "' is not a valid date for field '" + ansiOf(fieldName()) + "'");
+        raiseFieldError(*this, "'" + text + "' is not a valid date for field '" +
+                                   ansiOf(fieldName()) + "'");
     return TValue{date.toString(QLatin1String(kStoredFormat)).toStdString()};
 }

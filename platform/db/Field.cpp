@@ -8,8 +8,7 @@
 #include <charconv>
 #include <cmath>
 
-const char* fieldTypeName(TFieldType type)
-{
+const char* fieldTypeName(TFieldType type) {
     switch (type) {
     case TFieldType::ftString:
         return "String";
@@ -33,18 +32,17 @@ const char* fieldTypeName(TFieldType type)
 
 TField::TField(QObject* owner) : QObject(owner) {}
 
-TField::~TField()
-{
+TField::~TField() {
     if (m_dataSet)
         m_dataSet->removeField(this);
 }
 
-void TField::setDataSet(TDataSet* dataSet)
-{
+void TField::setDataSet(TDataSet* dataSet) {
     if (dataSet == m_dataSet)
         return;
     if (m_dataSet && m_dataSet->active())
-        throw EDatabaseError(ansiOf(m_dataSet->name()), "Cannot perform this operation on an open dataset");
+        throw EDatabaseError(ansiOf(m_dataSet->name()),
+                             "Cannot perform this operation on an open dataset");
     if (dataSet)
         dataSet->addField(this); // refuses an open data set before anything changes
     if (m_dataSet)
@@ -53,8 +51,7 @@ void TField::setDataSet(TDataSet* dataSet)
     m_fieldNo = -1;
 }
 
-int TField::index() const
-{
+int TField::index() const {
     if (!m_dataSet)
         return -1;
     const auto& fields = m_dataSet->fields();
@@ -65,23 +62,19 @@ int TField::index() const
     return -1;
 }
 
-TValue TField::value() const
-{
+TValue TField::value() const {
     return m_dataSet ? m_dataSet->fieldValue(this) : TValue{};
 }
 
-bool TField::isNull() const
-{
+bool TField::isNull() const {
     return ::isNull(value());
 }
 
-std::string TField::asString() const
-{
+std::string TField::asString() const {
     return ansiOf(formatText(value()));
 }
 
-std::int64_t TField::asInteger() const
-{
+std::int64_t TField::asInteger() const {
     const TValue v = value();
     if (const auto* i = std::get_if<std::int64_t>(&v))
         return *i;
@@ -92,25 +85,24 @@ std::int64_t TField::asInteger() const
         std::int64_t result = 0;
         const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), result);
         if (text.empty() || error != std::errc() || end != text.data() + text.size())
-            raiseFieldError(*this, "'" + *s + "' is not a valid integer value for field '" + ansiOf(m_fieldName) + "'");
+            raiseFieldError(*this, "'" + *s + "' is not a valid integer value for field '" +
+                                       ansiOf(m_fieldName) + "'");
         return result;
     }
     return 0;
 }
 
-QString TField::displayText() const
-{
+QString TField::displayText() const {
     return formatText(value());
 }
 
-QString TField::displayTextAt(int windowRow) const
-{
+QString TField::displayTextAt(int windowRow) const {
     return formatText(m_dataSet ? m_dataSet->fieldValueAt(this, windowRow) : TValue{});
 }
 
-void TField::setValue(const TValue& v)
-{
-    if (!m_dataSet || (m_dataSet->state() != TDataSetState::dsEdit && m_dataSet->state() != TDataSetState::dsInsert))
+void TField::setValue(const TValue& v) {
+    if (!m_dataSet || (m_dataSet->state() != TDataSetState::dsEdit &&
+                       m_dataSet->state() != TDataSetState::dsInsert))
         raiseFieldError(*this, "Dataset not in edit or insert mode");
     if (m_readOnly)
         raiseFieldError(*this, "Field '" + ansiOf(m_fieldName) + "' cannot be modified");
@@ -118,24 +110,20 @@ void TField::setValue(const TValue& v)
     m_dataSet->setFieldValue(this, stored);
 }
 
-void TField::setAsString(const std::string& text)
-{
+void TField::setAsString(const std::string& text) {
     setValue(TValue{text});
 }
 
-void TField::setText(const QString& text)
-{
+void TField::setText(const QString& text) {
     setAsString(ansiOf(text));
 }
 
-bool TField::isValidChar(QChar c) const
-{
+bool TField::isValidChar(QChar c) const {
     (void)c;
     return true;
 }
 
-QString TField::formatText(const TValue& v) const
-{
+QString TField::formatText(const TValue& v) const {
     if (const auto* s = std::get_if<std::string>(&v))
         return ansi::CodePage::current().toUnicode(*s);
     if (const auto* i = std::get_if<std::int64_t>(&v))
@@ -145,7 +133,6 @@ QString TField::formatText(const TValue& v) const
     return {};
 }
 
-TValue TField::convert(const TValue& v) const
-{
+TValue TField::convert(const TValue& v) const {
     return v;
 }

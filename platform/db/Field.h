@@ -38,7 +38,7 @@ public:
     TDataSet* dataSet() const { return m_dataSet; }
     // Attaches this field to a data set as a persistent field (appended to its fields).
     void setDataSet(TDataSet* dataSet);
-    int index() const; // place in the data set's fields
+    int index() const;                        // place in the data set's fields
     int fieldNo() const { return m_fieldNo; } // bound definition index, -1 while unbound
 
     // Reading the current row.

@@ -5,23 +5,19 @@
 
 #include "ansi/CodePage.h"
 
-std::string ansiOf(const QString& text)
-{
+std::string ansiOf(const QString& text) {
     return ansi::CodePage::current().fromUnicode(text);
 }
 
-std::string dataSetNameOf(const TField& field)
-{
+std::string dataSetNameOf(const TField& field) {
     return field.dataSet() ? ansiOf(field.dataSet()->name()) : std::string();
 }
 
-void raiseFieldError(const TField& field, const std::string& text)
-{
+void raiseFieldError(const TField& field, const std::string& text) {
     throw EDatabaseError(dataSetNameOf(field), text);
 }
 
-std::string trimmedText(const std::string& text)
-{
+std::string trimmedText(const std::string& text) {
     const auto begin = text.find_first_not_of(" \t");
     if (begin == std::string::npos)
         return {};

@@ -1,7 +1,6 @@
 #include "db/FieldFactory.h"
 
-TField* createDefaultField(TFieldType type, QObject* owner)
-{
+TField* createDefaultField(TFieldType type, QObject* owner) {
     switch (type) {
     case TFieldType::ftInteger:
         return new TIntegerField(owner);

@@ -4,14 +4,12 @@
 
 #include <charconv>
 
-bool TFloatField::isValidChar(QChar c) const
-{
+bool TFloatField::isValidChar(QChar c) const {
     return c.isDigit() || c == QLatin1Char('+') || c == QLatin1Char('-') || c == QLatin1Char('.') ||
            c == QLatin1Char('e') || c == QLatin1Char('E');
 }
 
-TValue TFloatField::convert(const TValue& v) const
-{
+TValue TFloatField::convert(const TValue& v) const {
     if (::isNull(v))
         return TValue{};
     if (const auto* i = std::get_if<std::int64_t>(&v))
@@ -31,8 +29,7 @@ TValue TFloatField::convert(const TValue& v) const
     return TValue{result};
 }
 
-QString TCurrencyField::formatText(const TValue& v) const
-{
+QString TCurrencyField::formatText(const TValue& v) const {
     if (const auto* r = std::get_if<double>(&v))
         return QString::number(*r, 'f', 2);
     if (const auto* i = std::get_if<std::int64_t>(&v))

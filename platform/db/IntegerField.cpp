@@ -11,14 +11,12 @@ constexpr std::int64_t kLowest = std::numeric_limits<std::int32_t>::min();
 constexpr std::int64_t kHighest = std::numeric_limits<std::int32_t>::max();
 } // namespace
 
-bool TIntegerField::isValidChar(QChar c) const
-{
+bool TIntegerField::isValidChar(QChar c) const {
     return c.isDigit() || c == QLatin1Char('+') || c == QLatin1Char('-');
 }
 
 // A 32-bit integer, as the platform's integer field holds.
-TValue TIntegerField::convert(const TValue& v) const
-{
+TValue TIntegerField::convert(const TValue& v) const {
     const std::string name = ansiOf(fieldName());
     std::int64_t result = 0;
     if (::isNull(v)) {
@@ -38,7 +36,8 @@ TValue TIntegerField::convert(const TValue& v) const
         const char* begin = text.data() + (text.front() == '+' ? 1 : 0);
         const auto [end, error] = std::from_chars(begin, text.data() + text.size(), result);
         if (error != std::errc() || end != text.data() + text.size())
-            raiseFieldError(*this, "'" + typed + "' is not a valid integer value for field '" + name + "'");
+            raiseFieldError(*this, "'" + typed + "' is not a valid integer value for field '" +
+                                       name + "'");
     }
     if (result < kLowest || result > kHighest)
         raiseFieldError(*this, std::to_string(result) + " is not a valid value for field '" + name +
@@ -48,7 +47,6 @@ TValue TIntegerField::convert(const TValue& v) const
 }
 
 // The store fills an auto-increment column itself; no client writes it.
-TAutoIncField::TAutoIncField(QObject* owner) : TIntegerField(owner)
-{
+TAutoIncField::TAutoIncField(QObject* owner) : TIntegerField(owner) {
     setReadOnly(true);
 }

@@ -3,19 +3,16 @@
 #include <utility>
 
 namespace {
-TLoginDialogProc& installedProc()
-{
+TLoginDialogProc& installedProc() {
     static TLoginDialogProc proc;
     return proc;
 }
 } // namespace
 
-void setLoginDialogProc(TLoginDialogProc proc)
-{
+void setLoginDialogProc(TLoginDialogProc proc) {
     installedProc() = std::move(proc);
 }
 
-const TLoginDialogProc& loginDialogProc()
-{
+const TLoginDialogProc& loginDialogProc() {
     return installedProc();
 }

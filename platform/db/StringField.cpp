@@ -5,28 +5,24 @@
 #include "ansi/CodePage.h"
 
 namespace {
-std::string withoutTrailingBlanks(const std::string& text)
-{
+std::string withoutTrailingBlanks(const std::string& text) {
     const auto end = text.find_last_not_of(' ');
     return end == std::string::npos ? std::string() : text.substr(0, end + 1);
 }
 } // namespace
 
-std::string TStringField::asString() const
-{
+std::string TStringField::asString() const {
     const TValue v = value();
     if (const auto* s = std::get_if<std::string>(&v))
         return withoutTrailingBlanks(*s);
     return TField::asString();
 }
 
-bool TStringField::isValidChar(QChar c) const
-{
+bool TStringField::isValidChar(QChar c) const {
     return ansi::CodePage::current().canEncode(QString(c));
 }
 
-QString TStringField::formatText(const TValue& v) const
-{
+QString TStringField::formatText(const TValue& v) const {
     if (const auto* s = std::get_if<std::string>(&v))
         return ansi::CodePage::current().toUnicode(withoutTrailingBlanks(*s));
     return TField::formatText(v);
@@ -34,8 +30,7 @@ QString TStringField::formatText(const TValue& v) const
 
 // A text wider than Size is refused, never cut: the row keeps its previous value. The empty
 // text is the field's empty value (null).
-TValue TStringField::convert(const TValue& v) const
-{
+TValue TStringField::convert(const TValue& v) const {
     std::string text;
     if (::isNull(v))
         return TValue{};
@@ -46,7 +41,7 @@ TValue TStringField::convert(const TValue& v) const
     if (text.empty())
         return TValue{};
     if (size() > 0 && text.size() > static_cast<size_t>(size()))
-        raiseFieldError(*this, "Field '" + ansiOf(fieldName()) + "' can hold at most " + std::to_string(size()) +
-                                   " characters");
+        raiseFieldError(*this, "Field '" + ansiOf(fieldName()) + "' can hold at most " +
+                                   std::to_string(size()) + " characters");
     return TValue{text};
 }

@@ -1,39 +1,33 @@
 #include "dbctrls/ControlDataLink.h"
 
-void TControlDataLink::activeChanged()
-{
+void TControlDataLink::activeChanged() {
     if (onActiveChanged)
         onActiveChanged();
 }
 
-void TControlDataLink::dataSetChanged()
-{
+void TControlDataLink::dataSetChanged() {
     if (onDataSetChanged)
         onDataSetChanged();
 }
 
-void TControlDataLink::dataSetScrolled(int distance)
-{
+void TControlDataLink::dataSetScrolled(int distance) {
     if (onDataSetScrolled)
         onDataSetScrolled(distance);
     else
         dataSetChanged();
 }
 
-void TControlDataLink::recordChanged(TField* field)
-{
+void TControlDataLink::recordChanged(TField* field) {
     if (onRecordChanged)
         onRecordChanged(field);
 }
 
-void TControlDataLink::editingChanged()
-{
+void TControlDataLink::editingChanged() {
     if (onEditingChanged)
         onEditingChanged();
 }
 
-void TControlDataLink::updateData()
-{
+void TControlDataLink::updateData() {
     if (onUpdateData)
         onUpdateData();
 }

@@ -25,8 +25,7 @@
 namespace {
 
 // Characters a column is made wide enough for, by the field's kind and size.
-int displayChars(const TField& field)
-{
+int displayChars(const TField& field) {
     switch (field.dataType()) {
     case TFieldType::ftString:
         return field.size() > 0 ? field.size() : 20;
@@ -51,8 +50,7 @@ TDBGrid::TDBGrid(QWidget* parent)
     : QWidget(parent), m_model(new TDBGridModel(m_link, this)), m_view(new TGridCellView(this)),
       m_scrollBar(new QScrollBar(Qt::Vertical, this)),
       m_scroller(new TGridVerticalScroller(m_scrollBar, m_link, this)),
-      m_editor(new TGridCellEditor(m_view->viewport()))
-{
+      m_editor(new TGridCellEditor(m_view->viewport())) {
     auto* indicator = new TGridIndicatorHeader(m_view);
     m_view->setVerticalHeader(indicator);
     m_view->setModel(m_model);
@@ -92,153 +90,128 @@ TDBGrid::TDBGrid(QWidget* parent)
     connect(m_view->horizontalScrollBar(), &QScrollBar::valueChanged, this,
             [this] { placeEditor(); });
     connect(qApp, &QApplication::focusChanged, this, &TDBGrid::onFocusChanged);
-    connect(indicator, &TGridIndicatorHeader::rowPressed, this, [this](int row) {
-        const QRect cell = cellRect(row, m_column);
-        QMouseEvent press(QEvent::MouseButtonPress, cell.center(), cell.center(),
-                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-        handleMousePress(&press);
-    });
+    connect(indicator, &TGridIndicatorHeader::rowPressed, this,
+            [this](int row) { moveToShownRow(row); });
 }
 
-TDBGrid::~TDBGrid()
-{
-    // The link goes first so that no notification reaches the half-destroyed widgets.
+TDBGrid::~TDBGrid() {
+    // Nothing may reach this grid while its widgets go: no focus news, no notification, and
+    // the view (with the editor on it) goes before the members it calls into.
+    disconnect(qApp, nullptr, this, nullptr);
     m_link.setDataSource(nullptr);
+    delete m_view;
 }
 
-void TDBGrid::setDataSource(TDataSource* source)
-{
+void TDBGrid::setDataSource(TDataSource* source) {
     if (source == m_link.dataSource())
         return;
     closeEditor();
     m_link.setDataSource(source);
-    m_scroller->forgetRowCount();
+    m_scroller->forgetPlace();
     updateBufferCount();
     syncWithDataSet();
 }
 
-TDataSet* TDBGrid::activeDataSet() const
-{
+TDataSet* TDBGrid::activeDataSet() const {
     return m_link.active() ? m_link.dataSet() : nullptr;
 }
 
-bool TDBGrid::canEdit() const
-{
+bool TDBGrid::canEdit() const {
     const TDataSet* dataSet = activeDataSet();
     return dataSet && dataSet->canModify();
 }
 
 // --- what the grid shows ---------------------------------------------------------------------
 
-int TDBGrid::columnCount() const
-{
+int TDBGrid::columnCount() const {
     return m_model->columnCount();
 }
 
-TField* TDBGrid::columnField(int column) const
-{
+TField* TDBGrid::columnField(int column) const {
     return m_model->field(column);
 }
 
-QString TDBGrid::columnTitle(int column) const
-{
+QString TDBGrid::columnTitle(int column) const {
     return m_model->headerData(column, Qt::Horizontal).toString();
 }
 
-int TDBGrid::columnWidth(int column) const
-{
+int TDBGrid::columnWidth(int column) const {
     return m_view->columnWidth(column);
 }
 
-TField* TDBGrid::selectedField() const
-{
+TField* TDBGrid::selectedField() const {
     return m_model->field(m_column);
 }
 
-int TDBGrid::visibleRowCount() const
-{
+int TDBGrid::visibleRowCount() const {
     return m_link.bufferCount();
 }
 
-int TDBGrid::shownRowCount() const
-{
+int TDBGrid::shownRowCount() const {
     return m_model->rowCount();
 }
 
-int TDBGrid::currentShownRow() const
-{
+int TDBGrid::currentShownRow() const {
     return m_model->rowCount() > 0 ? m_link.activeRecord() : -1;
 }
 
-QString TDBGrid::cellText(int shownRow, int column) const
-{
+QString TDBGrid::cellText(int shownRow, int column) const {
     return m_model->data(m_model->index(shownRow, column)).toString();
 }
 
-TGridIndicator TDBGrid::rowIndicator(int shownRow) const
-{
+TGridIndicator TDBGrid::rowIndicator(int shownRow) const {
     return m_model->indicator(shownRow);
 }
 
-bool TDBGrid::editorMode() const
-{
+bool TDBGrid::editorMode() const {
     return m_editor->isActive();
 }
 
-QWidget* TDBGrid::inplaceEditor() const
-{
+QWidget* TDBGrid::inplaceEditor() const {
     return m_editor->isActive() ? m_editor : nullptr;
 }
 
-QRect TDBGrid::cellRect(int shownRow, int column) const
-{
+QRect TDBGrid::cellRect(int shownRow, int column) const {
     return m_view->visualRect(m_model->index(shownRow, column));
 }
 
-QWidget* TDBGrid::cellArea() const
-{
+QWidget* TDBGrid::cellArea() const {
     return m_view->viewport();
 }
 
 // --- following the data set ------------------------------------------------------------------
 
-void TDBGrid::onActiveChanged()
-{
+void TDBGrid::onActiveChanged() {
     closeEditor();
-    m_scroller->forgetRowCount();
+    m_scroller->forgetPlace();
     syncWithDataSet();
 }
 
-void TDBGrid::onDataSetChanged()
-{
-    m_scroller->forgetRowCount();
+void TDBGrid::onDataSetChanged() {
+    m_scroller->forgetPlace();
     syncWithDataSet();
 }
 
-void TDBGrid::onRecordChanged(TField* field)
-{
+void TDBGrid::onRecordChanged(TField* field) {
     m_model->rowChanged(m_link.activeRecord());
     if (m_editor->isActive() && (!field || field == m_editor->field()))
         m_editor->reload();
 }
 
-void TDBGrid::onEditingChanged()
-{
+void TDBGrid::onEditingChanged() {
     if (!m_link.editing())
         closeEditor();
-    m_scroller->forgetRowCount();
+    m_scroller->forgetPlace();
     syncWithDataSet();
 }
 
-void TDBGrid::onUpdateData()
-{
+void TDBGrid::onUpdateData() {
     // A post from anywhere (a move, the navigator, an index change, a close) takes what the
     // operator typed; a failure here stops that post with the text still in the editor.
     m_editor->writeToField();
 }
 
-void TDBGrid::syncWithDataSet()
-{
+void TDBGrid::syncWithDataSet() {
     // The view reacts to the model's signals by laying itself out, which can resize the
     // viewport and so ask for another window size: that waits until this pass is done, so
     // that the model's signals never nest.
@@ -262,8 +235,7 @@ void TDBGrid::syncWithDataSet()
     m_syncing = false;
 }
 
-void TDBGrid::applyColumnWidths()
-{
+void TDBGrid::applyColumnWidths() {
     const QFontMetrics cells = m_view->fontMetrics();
     const QFontMetrics titles = m_view->horizontalHeader()->fontMetrics();
     const int charWidth = std::max(1, cells.averageCharWidth());
@@ -279,8 +251,7 @@ void TDBGrid::applyColumnWidths()
     }
 }
 
-void TDBGrid::showCurrentCell()
-{
+void TDBGrid::showCurrentCell() {
     QItemSelectionModel* selection = m_view->selectionModel();
     const int row = currentShownRow();
     if (row < 0 || columnCount() == 0) {
@@ -292,15 +263,13 @@ void TDBGrid::showCurrentCell()
     m_view->scrollTo(cell);
 }
 
-void TDBGrid::updateRowHeight()
-{
+void TDBGrid::updateRowHeight() {
     QHeaderView* rows = m_view->verticalHeader();
     rows->setMinimumSectionSize(1);
     rows->setDefaultSectionSize(m_view->fontMetrics().height() + 4);
 }
 
-void TDBGrid::updateBufferCount()
-{
+void TDBGrid::updateBufferCount() {
     if (m_syncing) {
         QMetaObject::invokeMethod(this, &TDBGrid::updateBufferCount, Qt::QueuedConnection);
         return;
@@ -313,8 +282,7 @@ void TDBGrid::updateBufferCount()
     syncWithDataSet();
 }
 
-void TDBGrid::changeEvent(QEvent* e)
-{
+void TDBGrid::changeEvent(QEvent* e) {
     QWidget::changeEvent(e);
     if (e->type() == QEvent::FontChange) {
         updateRowHeight();
@@ -325,33 +293,13 @@ void TDBGrid::changeEvent(QEvent* e)
 
 // --- the operator's input --------------------------------------------------------------------
 
-bool TDBGrid::event(QEvent* e)
-{
-    if (e->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(e);
-        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) && handleGridKey(key))
-            return true;
-    }
-    return QWidget::event(e);
-}
-
-void TDBGrid::keyPressEvent(QKeyEvent* e)
-{
-    if (handleGridKey(e))
-        e->accept();
-    else
-        QWidget::keyPressEvent(e);
-}
-
-bool TDBGrid::eventFilter(QObject* watched, QEvent* e)
-{
+bool TDBGrid::eventFilter(QObject* watched, QEvent* e) {
     if (watched == m_editor && e->type() == QEvent::KeyPress)
         return handleEditorKey(static_cast<QKeyEvent*>(e));
     return QWidget::eventFilter(watched, e);
 }
 
-bool TDBGrid::handleGridKey(QKeyEvent* e)
-{
+bool TDBGrid::handleGridKey(QKeyEvent* e) {
     TDataSet* dataSet = activeDataSet();
     if (!dataSet)
         return false;
@@ -441,8 +389,7 @@ bool TDBGrid::handleGridKey(QKeyEvent* e)
     return true;
 }
 
-bool TDBGrid::handleEditorKey(QKeyEvent* e)
-{
+bool TDBGrid::handleEditorKey(QKeyEvent* e) {
     const bool ctrl = e->modifiers().testFlag(Qt::ControlModifier);
     const bool shift = e->modifiers().testFlag(Qt::ShiftModifier);
     switch (e->key()) {
@@ -486,8 +433,7 @@ bool TDBGrid::handleEditorKey(QKeyEvent* e)
     }
 }
 
-void TDBGrid::handleMousePress(QMouseEvent* e)
-{
+void TDBGrid::handleMousePress(QMouseEvent* e) {
     TDataSet* dataSet = activeDataSet();
     const QModelIndex cell = m_view->indexAt(e->position().toPoint());
     if (!dataSet || !cell.isValid())
@@ -501,9 +447,15 @@ void TDBGrid::handleMousePress(QMouseEvent* e)
             setSelectedIndex(column);
         return;
     }
-    if (!leaveEditorForMove())
-        return;
-    const bool moved = runGuarded([&] {
+    if (moveToShownRow(row))
+        setSelectedIndex(column);
+}
+
+bool TDBGrid::moveToShownRow(int row) {
+    TDataSet* dataSet = activeDataSet();
+    if (!dataSet || row == m_link.activeRecord() || !leaveEditorForMove())
+        return false;
+    return runGuarded([&] {
         // A blank new row goes first, so that the rows above it stand where they were
         // clicked; any other pending row is posted by the move itself.
         if (dataSet->state() == TDataSetState::dsInsert && !dataSet->modified()) {
@@ -514,14 +466,11 @@ void TDBGrid::handleMousePress(QMouseEvent* e)
         }
         const int active = m_link.activeRecord();
         if (active >= 0 && row < m_link.recordCount() && row != active)
-            dataSet->moveBy(row - active);
+            m_scroller->moveBy(row - active);
     });
-    if (moved)
-        setSelectedIndex(column);
 }
 
-void TDBGrid::handleDoubleClick(QMouseEvent* e)
-{
+void TDBGrid::handleDoubleClick(QMouseEvent* e) {
     const QModelIndex cell = m_view->indexAt(e->position().toPoint());
     if (cell.isValid() && cell.row() == m_link.activeRecord() && !m_editor->isActive()) {
         setSelectedIndex(cell.column());
@@ -529,8 +478,7 @@ void TDBGrid::handleDoubleClick(QMouseEvent* e)
     }
 }
 
-bool TDBGrid::handleWheel(QWheelEvent* e)
-{
+bool TDBGrid::handleWheel(QWheelEvent* e) {
     const int delta = e->angleDelta().y();
     if (delta == 0 || !activeDataSet())
         return false; // a sideways turn scrolls the columns
@@ -544,8 +492,7 @@ bool TDBGrid::handleWheel(QWheelEvent* e)
 
 // --- actions ---------------------------------------------------------------------------------
 
-void TDBGrid::onFocusChanged(QWidget* old, QWidget* now)
-{
+void TDBGrid::onFocusChanged(QWidget* old, QWidget* now) {
     // Leaving the grid for another control of its window drops a new row left blank
     // (a box or another window taking the focus does not).
     const bool wasInside = old && (old == this || isAncestorOf(old));
@@ -559,28 +506,24 @@ void TDBGrid::onFocusChanged(QWidget* old, QWidget* now)
     }
 }
 
-bool TDBGrid::leaveEditorForMove()
-{
+bool TDBGrid::leaveEditorForMove() {
     // The typed text goes into the field before the move, which then posts the row.
     return !m_editor->isActive() || writeEditor();
 }
 
-bool TDBGrid::moveUp()
-{
+bool TDBGrid::moveUp() {
     TDataSet* dataSet = activeDataSet();
     if (!dataSet || !leaveEditorForMove())
         return false;
     return runGuarded([&] {
-        if (dataSet->state() == TDataSetState::dsInsert && !dataSet->modified() &&
-            dataSet->eof())
+        if (dataSet->state() == TDataSetState::dsInsert && !dataSet->modified() && dataSet->eof())
             dataSet->cancel(); // the blank appended row is dropped; the row above is current
         else
-            dataSet->prior();
+            m_scroller->moveBy(-1);
     });
 }
 
-bool TDBGrid::moveDown()
-{
+bool TDBGrid::moveDown() {
     TDataSet* dataSet = activeDataSet();
     if (!dataSet || !leaveEditorForMove())
         return false;
@@ -592,22 +535,20 @@ bool TDBGrid::moveDown()
                 dataSet->cancel();
             return;
         }
-        dataSet->next();
+        m_scroller->moveBy(1);
         if (dataSet->eof() && dataSet->canModify())
             dataSet->append();
     });
 }
 
-bool TDBGrid::moveRows(int distance)
-{
+bool TDBGrid::moveRows(int distance) {
     TDataSet* dataSet = activeDataSet();
     if (!dataSet || distance == 0 || !leaveEditorForMove())
         return false;
-    return runGuarded([&] { dataSet->moveBy(distance); });
+    return runGuarded([&] { m_scroller->moveBy(distance); });
 }
 
-bool TDBGrid::moveToEnd(bool last)
-{
+bool TDBGrid::moveToEnd(bool last) {
     TDataSet* dataSet = activeDataSet();
     if (!dataSet || !leaveEditorForMove())
         return false;
@@ -619,8 +560,7 @@ bool TDBGrid::moveToEnd(bool last)
     });
 }
 
-void TDBGrid::setSelectedIndex(int column)
-{
+void TDBGrid::setSelectedIndex(int column) {
     const int count = columnCount();
     if (count == 0)
         return;
@@ -634,8 +574,7 @@ void TDBGrid::setSelectedIndex(int column)
     showCurrentCell();
 }
 
-void TDBGrid::moveColumn(int delta, bool wrapToRow)
-{
+void TDBGrid::moveColumn(int delta, bool wrapToRow) {
     const int count = columnCount();
     TDataSet* dataSet = activeDataSet();
     if (count == 0 || !dataSet)
@@ -651,21 +590,21 @@ void TDBGrid::moveColumn(int delta, bool wrapToRow)
         if (moveDown())
             setSelectedIndex(0);
     } else if (dataSet->state() != TDataSetState::dsBrowse || !dataSet->bof()) {
-        if (moveUp())
+        // On the first row a pending edit is posted, and the cell stays where it is.
+        const std::int64_t before = dataSet->bookmark();
+        if (moveUp() && !(dataSet->bof() && dataSet->bookmark() == before))
             setSelectedIndex(count - 1);
     }
 }
 
-bool TDBGrid::insertRow()
-{
+bool TDBGrid::insertRow() {
     TDataSet* dataSet = activeDataSet();
     if (!canEdit() || !leaveEditorForMove())
         return false;
     return runGuarded([&] { dataSet->insert(); });
 }
 
-bool TDBGrid::deleteRow()
-{
+bool TDBGrid::deleteRow() {
     TDataSet* dataSet = activeDataSet();
     if (!canEdit() || dataSet->isEmpty())
         return false;
@@ -681,8 +620,7 @@ bool TDBGrid::deleteRow()
     });
 }
 
-bool TDBGrid::cancelRow()
-{
+bool TDBGrid::cancelRow() {
     TDataSet* dataSet = activeDataSet();
     if (!dataSet)
         return false;
@@ -690,13 +628,11 @@ bool TDBGrid::cancelRow()
     return runGuarded([&] { dataSet->cancel(); });
 }
 
-bool TDBGrid::writeEditor()
-{
+bool TDBGrid::writeEditor() {
     return runGuarded([&] { m_editor->writeToField(); });
 }
 
-void TDBGrid::openEditor(const QString& typed)
-{
+void TDBGrid::openEditor(const QString& typed) {
     TDataSet* dataSet = activeDataSet();
     TField* field = selectedField();
     if (!dataSet || !field || !canEdit() || field->readOnly() || currentShownRow() < 0)
@@ -710,8 +646,7 @@ void TDBGrid::openEditor(const QString& typed)
     placeEditor();
 }
 
-void TDBGrid::closeEditor()
-{
+void TDBGrid::closeEditor() {
     if (!m_editor->isActive())
         return;
     const bool hadFocus = m_editor->hasFocus();
@@ -720,8 +655,7 @@ void TDBGrid::closeEditor()
         m_view->setFocus(Qt::OtherFocusReason);
 }
 
-void TDBGrid::escapeInEditor()
-{
+void TDBGrid::escapeInEditor() {
     if (m_editor->isPending()) {
         m_editor->undo(); // the cell as it was; a second Escape cancels the row
         closeEditor();
@@ -734,8 +668,7 @@ void TDBGrid::escapeInEditor()
         closeEditor();
 }
 
-void TDBGrid::placeEditor()
-{
+void TDBGrid::placeEditor() {
     if (!m_editor->isActive())
         return;
     const QRect cell = cellRect(currentShownRow(), m_editor->column());
@@ -743,8 +676,7 @@ void TDBGrid::placeEditor()
         m_editor->setGeometry(cell);
 }
 
-void TDBGrid::onEditorTyped()
-{
+void TDBGrid::onEditorTyped() {
     TDataSet* dataSet = activeDataSet();
     if (!dataSet || dataSet->state() != TDataSetState::dsBrowse)
         return;

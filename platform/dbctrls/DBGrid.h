@@ -69,9 +69,7 @@ public:
     TGridVerticalScroller* scroller() const { return m_scroller; }
 
 protected:
-    bool event(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
     void changeEvent(QEvent* e) override;
 
 private:
@@ -102,6 +100,7 @@ private:
     bool moveUp();
     bool moveDown();
     bool moveRows(int distance);
+    bool moveToShownRow(int row);
     bool moveToEnd(bool last);
     void moveColumn(int delta, bool wrapToRow);
     bool insertRow();

@@ -8,8 +8,7 @@
 
 namespace {
 
-bool isNumeric(TFieldType type)
-{
+bool isNumeric(TFieldType type) {
     switch (type) {
     case TFieldType::ftInteger:
     case TFieldType::ftAutoInc:
@@ -24,29 +23,23 @@ bool isNumeric(TFieldType type)
 } // namespace
 
 TDBGridModel::TDBGridModel(const TDataLink& link, QObject* parent)
-    : QAbstractTableModel(parent), m_link(link)
-{
-}
+    : QAbstractTableModel(parent), m_link(link) {}
 
-int TDBGridModel::rowCount(const QModelIndex& parent) const
-{
+int TDBGridModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : m_rows;
 }
 
-int TDBGridModel::columnCount(const QModelIndex& parent) const
-{
+int TDBGridModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(m_fields.size());
 }
 
-TField* TDBGridModel::field(int column) const
-{
+TField* TDBGridModel::field(int column) const {
     if (column < 0 || column >= static_cast<int>(m_fields.size()))
         return nullptr;
     return m_fields[static_cast<std::size_t>(column)].data();
 }
 
-TGridIndicator TDBGridModel::indicator(int row) const
-{
+TGridIndicator TDBGridModel::indicator(int row) const {
     if (row < 0 || row >= m_rows || row != m_link.activeRecord())
         return TGridIndicator::None;
     const TDataSet* dataSet = m_link.dataSet();
@@ -60,8 +53,7 @@ TGridIndicator TDBGridModel::indicator(int row) const
     }
 }
 
-QVariant TDBGridModel::data(const QModelIndex& index, int role) const
-{
+QVariant TDBGridModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= m_rows)
         return {};
     TField* f = field(index.column());
@@ -81,8 +73,7 @@ QVariant TDBGridModel::data(const QModelIndex& index, int role) const
     }
 }
 
-QVariant TDBGridModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
+QVariant TDBGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation == Qt::Horizontal) {
         if (role != Qt::DisplayRole)
             return {};
@@ -94,8 +85,7 @@ QVariant TDBGridModel::headerData(int section, Qt::Orientation orientation, int 
     return {};
 }
 
-std::vector<TField*> TDBGridModel::currentFields() const
-{
+std::vector<TField*> TDBGridModel::currentFields() const {
     std::vector<TField*> result;
     const TDataSet* dataSet = m_link.dataSet();
     if (!dataSet || !m_link.active())
@@ -106,8 +96,7 @@ std::vector<TField*> TDBGridModel::currentFields() const
     return result;
 }
 
-bool TDBGridModel::columnsMatch(const std::vector<TField*>& fields) const
-{
+bool TDBGridModel::columnsMatch(const std::vector<TField*>& fields) const {
     if (fields.size() != m_fields.size())
         return false;
     for (std::size_t i = 0; i < fields.size(); ++i)
@@ -116,8 +105,7 @@ bool TDBGridModel::columnsMatch(const std::vector<TField*>& fields) const
     return true;
 }
 
-bool TDBGridModel::sync()
-{
+bool TDBGridModel::sync() {
     const std::vector<TField*> fields = currentFields();
     const int rows = m_link.active() ? std::max(0, m_link.recordCount()) : 0;
     if (!columnsMatch(fields)) {
@@ -144,8 +132,7 @@ bool TDBGridModel::sync()
     return false;
 }
 
-void TDBGridModel::rowChanged(int row)
-{
+void TDBGridModel::rowChanged(int row) {
     if (row < 0 || row >= m_rows || m_fields.empty())
         return;
     emit dataChanged(index(row, 0), index(row, columnCount() - 1));

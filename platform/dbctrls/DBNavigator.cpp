@@ -17,21 +17,19 @@ struct ButtonLook {
 
 // In TNavigateBtn order.
 constexpr ButtonLook kLooks[TDBNavigator::ButtonCount] = {
-    {"|\u25C0", "First record"}, {"\u25C0", "Prior record"},  {"\u25B6", "Next record"},
-    {"\u25B6|", "Last record"},  {"+", "Insert record"},      {"\u2212", "Delete record"},
-    {"\u25B2", "Edit record"},   {"\u2713", "Post edit"},     {"\u2717", "Cancel edit"},
+    {"|\u25C0", "First record"}, {"\u25C0", "Prior record"}, {"\u25B6", "Next record"},
+    {"\u25B6|", "Last record"},  {"+", "Insert record"},     {"\u2212", "Delete record"},
+    {"\u25B2", "Edit record"},   {"\u2713", "Post edit"},    {"\u2717", "Cancel edit"},
     {"\u21BB", "Refresh data"},
 };
 
-std::size_t slot(TNavigateBtn which)
-{
+std::size_t slot(TNavigateBtn which) {
     return static_cast<std::size_t>(which);
 }
 
 } // namespace
 
-TDBNavigator::TDBNavigator(QWidget* parent) : QWidget(parent)
-{
+TDBNavigator::TDBNavigator(QWidget* parent) : QWidget(parent) {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -57,24 +55,20 @@ TDBNavigator::TDBNavigator(QWidget* parent) : QWidget(parent)
     updateButtons();
 }
 
-TDBNavigator::~TDBNavigator()
-{
+TDBNavigator::~TDBNavigator() {
     m_link.setDataSource(nullptr);
 }
 
-void TDBNavigator::setDataSource(TDataSource* source)
-{
+void TDBNavigator::setDataSource(TDataSource* source) {
     m_link.setDataSource(source);
     updateButtons();
 }
 
-QToolButton* TDBNavigator::button(TNavigateBtn which) const
-{
+QToolButton* TDBNavigator::button(TNavigateBtn which) const {
     return m_buttons[slot(which)];
 }
 
-bool TDBNavigator::canAct(TNavigateBtn which) const
-{
+bool TDBNavigator::canAct(TNavigateBtn which) const {
     const TDataSet* dataSet = m_link.active() ? m_link.dataSet() : nullptr;
     if (!dataSet)
         return false;
@@ -102,14 +96,12 @@ bool TDBNavigator::canAct(TNavigateBtn which) const
     return false;
 }
 
-void TDBNavigator::updateButtons()
-{
+void TDBNavigator::updateButtons() {
     for (std::size_t i = 0; i < m_buttons.size(); ++i)
         m_buttons[i]->setEnabled(canAct(static_cast<TNavigateBtn>(i)));
 }
 
-void TDBNavigator::btnClick(TNavigateBtn which)
-{
+void TDBNavigator::btnClick(TNavigateBtn which) {
     TDataSet* dataSet = m_link.active() ? m_link.dataSet() : nullptr;
     if (!dataSet)
         return;
@@ -132,8 +124,7 @@ void TDBNavigator::btnClick(TNavigateBtn which)
             break;
         case TNavigateBtn::nbDelete:
             if (!m_confirmDelete ||
-                MessageDlg("Delete record?", TMsgDlgType::mtConfirmation, mbOK | mbCancel) ==
-                    mrOk)
+                MessageDlg("Delete record?", TMsgDlgType::mtConfirmation, mbOK | mbCancel) == mrOk)
                 dataSet->remove();
             break;
         case TNavigateBtn::nbEdit:

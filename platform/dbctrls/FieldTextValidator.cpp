@@ -4,13 +4,11 @@
 
 TFieldTextValidator::TFieldTextValidator(QObject* parent) : QValidator(parent) {}
 
-void TFieldTextValidator::setField(TField* field)
-{
+void TFieldTextValidator::setField(TField* field) {
     m_field = field;
 }
 
-QValidator::State TFieldTextValidator::validate(QString& input, int& pos) const
-{
+QValidator::State TFieldTextValidator::validate(QString& input, int& pos) const {
     (void)pos;
     if (!m_field)
         return Acceptable;

@@ -8,7 +8,6 @@
 #include <QPointer>
 #include <QValidator>
 
-
 class TFieldTextValidator : public QValidator {
     Q_OBJECT
 public:

@@ -4,8 +4,7 @@
 #include "dbctrls/FieldTextValidator.h"
 
 TGridCellEditor::TGridCellEditor(QWidget* parent)
-    : QLineEdit(parent), m_validator(new TFieldTextValidator(this))
-{
+    : QLineEdit(parent), m_validator(new TFieldTextValidator(this)) {
     setFrame(false);
     setValidator(m_validator);
     hide();
@@ -15,8 +14,7 @@ TGridCellEditor::TGridCellEditor(QWidget* parent)
     });
 }
 
-void TGridCellEditor::start(TField* field, int column, const QString& typed)
-{
+void TGridCellEditor::start(TField* field, int column, const QString& typed) {
     m_field = field;
     m_column = column;
     m_validator->setField(field);
@@ -34,8 +32,7 @@ void TGridCellEditor::start(TField* field, int column, const QString& typed)
     setFocus(Qt::OtherFocusReason);
 }
 
-void TGridCellEditor::finish()
-{
+void TGridCellEditor::finish() {
     m_active = false;
     m_pending = false;
     m_field = nullptr;
@@ -44,23 +41,20 @@ void TGridCellEditor::finish()
     hide();
 }
 
-void TGridCellEditor::writeToField()
-{
+void TGridCellEditor::writeToField() {
     if (!m_active || !m_pending || !m_field)
         return;
     m_field->setText(text());
     m_pending = false;
 }
 
-void TGridCellEditor::undo()
-{
+void TGridCellEditor::undo() {
     setText(m_field ? m_field->displayText() : QString());
     selectAll();
     m_pending = false;
 }
 
-void TGridCellEditor::reload()
-{
+void TGridCellEditor::reload() {
     if (m_active && !m_pending)
         undo();
 }

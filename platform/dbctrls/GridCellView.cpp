@@ -4,8 +4,7 @@
 #include <QMouseEvent>
 #include <QWheelEvent>
 
-TGridCellView::TGridCellView(QWidget* parent) : QTableView(parent)
-{
+TGridCellView::TGridCellView(QWidget* parent) : QTableView(parent) {
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
@@ -20,8 +19,7 @@ TGridCellView::TGridCellView(QWidget* parent) : QTableView(parent)
     setFocusPolicy(Qt::StrongFocus);
 }
 
-bool TGridCellView::event(QEvent* e)
-{
+bool TGridCellView::event(QEvent* e) {
     // Tab and Shift+Tab move between cells, so they must reach the grid before the widget's
     // focus chain takes them.
     if (e->type() == QEvent::KeyPress) {
@@ -34,49 +32,42 @@ bool TGridCellView::event(QEvent* e)
     return QTableView::event(e);
 }
 
-void TGridCellView::keyPressEvent(QKeyEvent* e)
-{
+void TGridCellView::keyPressEvent(QKeyEvent* e) {
     if (onKey && onKey(e))
         e->accept();
     else
         e->ignore();
 }
 
-void TGridCellView::mousePressEvent(QMouseEvent* e)
-{
+void TGridCellView::mousePressEvent(QMouseEvent* e) {
     setFocus(Qt::MouseFocusReason);
     if (onMousePress && e->button() == Qt::LeftButton)
         onMousePress(e);
     e->accept();
 }
 
-void TGridCellView::mouseMoveEvent(QMouseEvent* e)
-{
+void TGridCellView::mouseMoveEvent(QMouseEvent* e) {
     e->accept(); // no drag selection: the current row is the data set's
 }
 
-void TGridCellView::mouseReleaseEvent(QMouseEvent* e)
-{
+void TGridCellView::mouseReleaseEvent(QMouseEvent* e) {
     e->accept();
 }
 
-void TGridCellView::mouseDoubleClickEvent(QMouseEvent* e)
-{
+void TGridCellView::mouseDoubleClickEvent(QMouseEvent* e) {
     if (onMouseDoubleClick && e->button() == Qt::LeftButton)
         onMouseDoubleClick(e);
     e->accept();
 }
 
-void TGridCellView::wheelEvent(QWheelEvent* e)
-{
+void TGridCellView::wheelEvent(QWheelEvent* e) {
     if (onWheel && onWheel(e))
         e->accept();
     else
         QTableView::wheelEvent(e);
 }
 
-void TGridCellView::resizeEvent(QResizeEvent* e)
-{
+void TGridCellView::resizeEvent(QResizeEvent* e) {
     QTableView::resizeEvent(e);
     if (onViewportResized)
         onViewportResized();

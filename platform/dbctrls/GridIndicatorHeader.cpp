@@ -9,23 +9,20 @@
 
 namespace {
 
-void drawArrow(QPainter& p, const QPoint& c)
-{
+void drawArrow(QPainter& p, const QPoint& c) {
     const QPolygon triangle{QPoint(c.x() - 2, c.y() - 4), QPoint(c.x() + 2, c.y()),
                             QPoint(c.x() - 2, c.y() + 4)};
     p.setBrush(p.pen().color());
     p.drawPolygon(triangle);
 }
 
-void drawIBeam(QPainter& p, const QPoint& c)
-{
+void drawIBeam(QPainter& p, const QPoint& c) {
     p.drawLine(c.x(), c.y() - 4, c.x(), c.y() + 4);
     p.drawLine(c.x() - 2, c.y() - 5, c.x() + 2, c.y() - 5);
     p.drawLine(c.x() - 2, c.y() + 5, c.x() + 2, c.y() + 5);
 }
 
-void drawAsterisk(QPainter& p, const QPoint& c)
-{
+void drawAsterisk(QPainter& p, const QPoint& c) {
     p.drawLine(c.x(), c.y() - 4, c.x(), c.y() + 4);
     p.drawLine(c.x() - 3, c.y() - 2, c.x() + 3, c.y() + 2);
     p.drawLine(c.x() - 3, c.y() + 2, c.x() + 3, c.y() - 2);
@@ -33,39 +30,33 @@ void drawAsterisk(QPainter& p, const QPoint& c)
 
 } // namespace
 
-TGridIndicatorHeader::TGridIndicatorHeader(QWidget* parent) : QHeaderView(Qt::Vertical, parent)
-{
+TGridIndicatorHeader::TGridIndicatorHeader(QWidget* parent) : QHeaderView(Qt::Vertical, parent) {
     setSectionResizeMode(QHeaderView::Fixed);
     setSectionsClickable(false);
     setHighlightSections(false);
 }
 
-void TGridIndicatorHeader::mousePressEvent(QMouseEvent* e)
-{
+void TGridIndicatorHeader::mousePressEvent(QMouseEvent* e) {
     const int row = logicalIndexAt(e->position().toPoint().y());
     if (e->button() == Qt::LeftButton && row >= 0)
         emit rowPressed(row);
     e->accept();
 }
 
-void TGridIndicatorHeader::mouseMoveEvent(QMouseEvent* e)
-{
+void TGridIndicatorHeader::mouseMoveEvent(QMouseEvent* e) {
     e->accept();
 }
 
-void TGridIndicatorHeader::mouseReleaseEvent(QMouseEvent* e)
-{
+void TGridIndicatorHeader::mouseReleaseEvent(QMouseEvent* e) {
     e->accept();
 }
 
-QSize TGridIndicatorHeader::sizeHint() const
-{
+QSize TGridIndicatorHeader::sizeHint() const {
     return {IndicatorWidth, QHeaderView::sizeHint().height()};
 }
 
 void TGridIndicatorHeader::paintSection(QPainter* painter, const QRect& rect,
-                                        int logicalIndex) const
-{
+                                        int logicalIndex) const {
     QHeaderView::paintSection(painter, rect, logicalIndex);
     if (!model())
         return;

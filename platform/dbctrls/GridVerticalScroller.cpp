@@ -16,8 +16,7 @@ namespace {
 // The bar's range is an int; a larger table is shown scaled.
 constexpr std::int64_t kMaxBarRange = std::numeric_limits<int>::max() / 2;
 
-int toBar(std::int64_t row, std::int64_t rows)
-{
+int toBar(std::int64_t row, std::int64_t rows) {
     if (rows <= kMaxBarRange)
         return static_cast<int>(row);
     return static_cast<int>(static_cast<double>(row) * static_cast<double>(kMaxBarRange) /
@@ -28,8 +27,7 @@ int toBar(std::int64_t row, std::int64_t rows)
 
 TGridVerticalScroller::TGridVerticalScroller(QScrollBar* bar, const TDataLink& link,
                                              QObject* parent)
-    : QObject(parent), m_bar(bar), m_link(link)
-{
+    : QObject(parent), m_bar(bar), m_link(link) {
     m_bar->setTracking(false);
     m_bar->setFocusPolicy(Qt::NoFocus);
     m_bar->setRange(0, 0);
@@ -41,19 +39,43 @@ TGridVerticalScroller::TGridVerticalScroller(QScrollBar* bar, const TDataLink& l
     connect(m_bar, &QScrollBar::sliderReleased, this, &TGridVerticalScroller::onThumbReleased);
 }
 
-void TGridVerticalScroller::setExactPosition(bool exact)
-{
+void TGridVerticalScroller::setExactPosition(bool exact) {
     m_exact = exact;
     follow();
 }
 
-void TGridVerticalScroller::forgetRowCount()
-{
-    m_rowCount = -1;
+void TGridVerticalScroller::forgetPlace() {
+    m_knownBookmark = 0;
+    m_knownRecNo = -1;
 }
 
-int TGridVerticalScroller::quickPosition() const
-{
+std::int64_t TGridVerticalScroller::knownRecNo() const {
+    const TDataSet* dataSet = m_link.active() ? m_link.dataSet() : nullptr;
+    if (!dataSet || dataSet->isEmpty() || dataSet->state() != TDataSetState::dsBrowse)
+        return -1;
+    if (dataSet->bof())
+        return 1;
+    const std::int64_t bookmark = dataSet->bookmark();
+    return bookmark != 0 && bookmark == m_knownBookmark ? m_knownRecNo : -1;
+}
+
+void TGridVerticalScroller::movedFrom(std::int64_t before, int moved) {
+    const TDataSet* dataSet = m_link.active() ? m_link.dataSet() : nullptr;
+    if (!dataSet || before <= 0 || dataSet->state() != TDataSetState::dsBrowse)
+        return;
+    m_knownBookmark = dataSet->bookmark();
+    m_knownRecNo = before + moved;
+}
+
+int TGridVerticalScroller::moveBy(int distance) {
+    TDataSet* dataSet = m_link.dataSet();
+    const std::int64_t before = knownRecNo();
+    const int moved = dataSet->moveBy(distance);
+    movedFrom(before, moved);
+    return moved;
+}
+
+int TGridVerticalScroller::quickPosition() const {
     const TDataSet* dataSet = m_link.dataSet();
     if (dataSet->bof())
         return m_bar->minimum();
@@ -61,11 +83,13 @@ int TGridVerticalScroller::quickPosition() const
         return m_bar->maximum();
     if (!m_exactShown)
         return 1;
+    const std::int64_t known = knownRecNo();
+    if (known > 0 && m_shownRows > 0)
+        return toBar(std::min(known, m_shownRows) - 1, m_shownRows);
     return m_bar->value(); // until the exact place comes
 }
 
-void TGridVerticalScroller::follow()
-{
+void TGridVerticalScroller::follow() {
     const QSignalBlocker block(m_bar);
     const TDataSet* dataSet = m_link.active() ? m_link.dataSet() : nullptr;
     if (!dataSet || dataSet->isEmpty()) {
@@ -89,51 +113,55 @@ void TGridVerticalScroller::follow()
         m_refineTimer.stop();
 }
 
-void TGridVerticalScroller::refine()
-{
+void TGridVerticalScroller::refine() {
     TDataSet* dataSet = m_link.active() ? m_link.dataSet() : nullptr;
-    if (!m_exact || !dataSet || dataSet->isEmpty() ||
-        dataSet->state() == TDataSetState::dsInsert || m_bar->isSliderDown())
+    if (!m_exact || !dataSet || dataSet->isEmpty() || dataSet->state() == TDataSetState::dsInsert ||
+        m_bar->isSliderDown())
         return;
     try {
-        if (m_rowCount < 0)
-            m_rowCount = dataSet->recordCount();
-        const std::int64_t recNo = dataSet->recNo();
-        if (m_rowCount <= 0 || recNo <= 0)
+        const std::int64_t rows = dataSet->recordCount();
+        if (rows <= 0)
             return;
+        std::int64_t recNo = knownRecNo();
+        if (recNo <= 0 && dataSet->eof())
+            recNo = rows;
+        if (recNo <= 0) {
+            recNo = dataSet->recNo();
+            if (recNo <= 0)
+                return;
+            if (dataSet->state() == TDataSetState::dsBrowse) {
+                m_knownBookmark = dataSet->bookmark();
+                m_knownRecNo = recNo;
+            }
+        }
         const QSignalBlocker block(m_bar);
-        m_bar->setRange(0, toBar(m_rowCount - 1, m_rowCount));
+        m_shownRows = rows;
+        m_bar->setRange(0, toBar(rows - 1, rows));
         m_bar->setPageStep(std::max(1, m_link.bufferCount()));
-        m_bar->setValue(toBar(std::min(recNo, m_rowCount) - 1, m_rowCount));
+        m_bar->setValue(toBar(std::min(recNo, rows) - 1, rows));
         m_exactShown = true;
     } catch (const std::exception&) {
         // The place is only a hint: a failure to count leaves the quick place on show.
     }
 }
 
-void TGridVerticalScroller::moveThumb(int position)
-{
-    m_bar->setSliderPosition(position);
-}
-
-void TGridVerticalScroller::onAction(int action)
-{
+void TGridVerticalScroller::onAction(int action) {
     TDataSet* dataSet = m_link.active() ? m_link.dataSet() : nullptr;
     if (!dataSet)
         return;
     const int page = std::max(1, m_link.bufferCount());
     switch (action) {
     case QAbstractSlider::SliderSingleStepAdd:
-        runGuarded([&] { dataSet->next(); });
+        runGuarded([&] { moveBy(1); });
         break;
     case QAbstractSlider::SliderSingleStepSub:
-        runGuarded([&] { dataSet->prior(); });
+        runGuarded([&] { moveBy(-1); });
         break;
     case QAbstractSlider::SliderPageStepAdd:
-        runGuarded([&] { dataSet->moveBy(page); });
+        runGuarded([&] { moveBy(page); });
         break;
     case QAbstractSlider::SliderPageStepSub:
-        runGuarded([&] { dataSet->moveBy(-page); });
+        runGuarded([&] { moveBy(-page); });
         break;
     case QAbstractSlider::SliderToMinimum:
         runGuarded([&] { dataSet->first(); });
@@ -144,12 +172,12 @@ void TGridVerticalScroller::onAction(int action)
     default:
         return; // a thumb drag acts on release
     }
-    if (m_link.active())
-        moveThumb(quickPosition());
+    // The slider applies its own step after this signal; the data set's place wins.
+    if (m_link.active() && !m_link.dataSet()->isEmpty())
+        m_bar->setSliderPosition(quickPosition());
 }
 
-void TGridVerticalScroller::onThumbReleased()
-{
+void TGridVerticalScroller::onThumbReleased() {
     TDataSet* dataSet = m_link.active() ? m_link.dataSet() : nullptr;
     if (!dataSet)
         return;
@@ -158,13 +186,17 @@ void TGridVerticalScroller::onThumbReleased()
         runGuarded([&] { dataSet->first(); });
     } else if (position >= m_bar->maximum()) {
         runGuarded([&] { dataSet->last(); });
-    } else if (m_exactShown && m_rowCount > 0) {
+    } else if (m_exactShown && m_shownRows > 0) {
         runGuarded([&] {
-            const auto target = static_cast<std::int64_t>(
-                static_cast<double>(position) / std::max(1, m_bar->maximum()) *
-                static_cast<double>(m_rowCount - 1)) + 1;
-            const std::int64_t distance = target - dataSet->recNo();
-            dataSet->moveBy(static_cast<int>(std::clamp<std::int64_t>(
+            const auto target = static_cast<std::int64_t>(static_cast<double>(position) /
+                                                          std::max(1, m_bar->maximum()) *
+                                                          static_cast<double>(m_shownRows - 1)) +
+                                1;
+            std::int64_t current = knownRecNo();
+            if (current <= 0)
+                current = dataSet->recNo();
+            const std::int64_t distance = target - current;
+            moveBy(static_cast<int>(std::clamp<std::int64_t>(
                 distance, std::numeric_limits<int>::min(), std::numeric_limits<int>::max())));
         });
     }

@@ -6,8 +6,7 @@
 
 #include <exception>
 
-bool runGuarded(const std::function<void()>& action)
-{
+bool runGuarded(const std::function<void()>& action) {
     bool completed = false;
     const auto wrapped = [&] {
         action();

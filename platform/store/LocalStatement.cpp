@@ -4,23 +4,7 @@
 #include "store/SqliteStatement.h"
 #include "store/StatementText.h"
 
-#include <sqlite3.h>
-
-#include <cctype>
-
 namespace store {
-
-namespace {
-
-bool isBlankText(const char* text)
-{
-    for (; *text; ++text)
-        if (!std::isspace(static_cast<unsigned char>(*text)))
-            return false;
-    return true;
-}
-
-} // namespace
 
 LocalStatement::LocalStatement(std::string_view sql, const TableFileResolver& resolve)
     : m_db(std::string(), SqliteDatabase::Mode::Memory)
@@ -46,18 +30,15 @@ LocalStatement::LocalStatement(std::string_view sql, const TableFileResolver& re
 
     // The text may hold more than one statement; each is prepared now, in order.
     const std::string rewritten = text.forSqlite();
-    const char* rest = rewritten.c_str();
-    while (*rest && !isBlankText(rest)) {
-        sqlite3_stmt* raw = nullptr;
-        const char* tail = nullptr;
-        const int rc = sqlite3_prepare_v2(m_db.handle(), rest, -1, &raw, &tail);
-        if (rc != SQLITE_OK)
-            m_db.raise(rc);
-        sqlite3_finalize(raw);
-        const std::string_view one(rest, static_cast<std::size_t>(tail - rest));
-        if (raw)
-            m_statements.push_back(std::make_unique<SqliteStatement>(m_db, one));
-        rest = tail;
+    std::string_view rest = rewritten;
+    while (!rest.empty()) {
+        std::size_t consumed = 0;
+        auto statement = std::make_unique<SqliteStatement>(m_db, rest, &consumed);
+        if (!statement->isEmpty())
+            m_statements.push_back(std::move(statement));
+        if (consumed == 0)
+            break;
+        rest.remove_prefix(consumed);
     }
 }
 

@@ -6,9 +6,12 @@
 
 namespace store {
 
-SqliteStatement::SqliteStatement(SqliteDatabase& db, std::string_view sql) : m_db(db)
+SqliteStatement::SqliteStatement(SqliteDatabase& db, std::string_view sql, std::size_t* consumed) : m_db(db)
 {
-    const int rc = sqlite3_prepare_v2(db.handle(), sql.data(), static_cast<int>(sql.size()), &m_stmt, nullptr);
+    const char* tail = nullptr;
+    const int rc = sqlite3_prepare_v2(db.handle(), sql.data(), static_cast<int>(sql.size()), &m_stmt, &tail);
+    if (consumed)
+        *consumed = tail ? static_cast<std::size_t>(tail - sql.data()) : sql.size();
     if (rc != SQLITE_OK) {
         sqlite3_finalize(m_stmt);
         m_stmt = nullptr;

@@ -17,7 +17,10 @@ class SqliteDatabase;
 
 class SqliteStatement {
 public:
-    SqliteStatement(SqliteDatabase& db, std::string_view sql); // throws StoreError (ErrSql)
+    // Prepares the first statement of `sql`; `consumed`, when given, receives how many bytes
+    // it took (the rest may hold further statements). Throws StoreError (ErrSql).
+    SqliteStatement(SqliteDatabase& db, std::string_view sql, std::size_t* consumed = nullptr);
+    bool isEmpty() const { return m_stmt == nullptr; } // the text held only blanks or comments
     ~SqliteStatement();
     SqliteStatement(const SqliteStatement&) = delete;
     SqliteStatement& operator=(const SqliteStatement&) = delete;

@@ -78,7 +78,9 @@ struct Row {
 // A walk over a table's rows in one order: an index's key columns with the row id last, or
 // the row id alone for the natural order. Every call is a keyed seek, so it costs the same at
 // either end of a large table. Positions are given by a Row already seen (its key values and
-// row id), so a row that was deleted or moved since still marks a place.
+// row id), so a row that was deleted or moved since still marks a place. A tight walk (a call
+// going on from the row the last one ended on, within 20 ms) may be served from a short
+// read-ahead, which a write through the same Table drops (docs/store.md).
 class Cursor {
 public:
     virtual ~Cursor() = default;

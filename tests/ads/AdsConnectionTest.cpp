@@ -17,26 +17,17 @@ using namespace adstest;
 
 namespace {
 
-// Each case shows and names itself by its `what` in test output and in ctest's list.
-template <typename Case>
-auto PrintTo(const Case& c, std::ostream* out) -> decltype(c.what, void())
-{
-    *out << c.what;
-}
-template <typename Case>
-std::string caseName(const ::testing::TestParamInfo<Case>& info)
-{
+// Each case names itself by its `what` in test output and in ctest's list.
+template <typename Case> std::string caseName(const ::testing::TestParamInfo<Case>& info) {
     std::string name;
     for (const char ch : std::string(info.param.what))
         name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
     return name;
 }
 
-
 class AdsConnectionTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         setLoginDialogProc({});
         f.makePracticeList({"C:\\A\\", "C:\\B\\"});
         f.makeTransactions({{"C1", 1, "", "P1", "A"}});
@@ -47,15 +38,15 @@ protected:
     AdsFixture f;
 };
 
-TEST_F(AdsConnectionTest, ConnectPathIsKeptAsGivenAndRefusedWhileConnected)
-{
+TEST_F(AdsConnectionTest, ConnectPathIsKeptAsGivenAndRefusedWhileConnected) {
     TAdsConnection& c = *f.AdsConnection2;
     c.setConnectPath(" " + f.folder() + "/ ");
     EXPECT_EQ(c.connectPath(), " " + f.folder() + "/ ");
     c.setConnectPath(f.folder());
     c.setIsConnected(true);
     const auto change = [&] { c.setConnectPath("C:\\OTHER\\"); };
-    EXPECT_EQ(errorOf(change), "The TAdsConnection.ConnectPath may not be changed when IsConnected is TRUE");
+    EXPECT_EQ(errorOf(change),
+              "The TAdsConnection.ConnectPath may not be changed when IsConnected is TRUE");
     EXPECT_EQ(classOf(change), "AdsConnectionError");
     EXPECT_EQ(c.connectPath(), f.folder());
     c.setIsConnected(false);
@@ -63,21 +54,20 @@ TEST_F(AdsConnectionTest, ConnectPathIsKeptAsGivenAndRefusedWhileConnected)
     EXPECT_EQ(c.connectPath(), "C:\\OTHER\\");
 }
 
-TEST_F(AdsConnectionTest, DictionaryTestOnThePath)
-{
-    const std::vector<std::pair<const char*, bool>> cases{{"C:\\DATA\\MWDDF.ADD", true}, {"c:\\data\\x.add", true},
-                                                          {"C:\\Data.Addresses\\", true}, {"C:\\DATA\\", false},
-                                                          {"C:\\ADD\\", false},           {"", false}};
+TEST_F(AdsConnectionTest, DictionaryTestOnThePath) {
+    const std::vector<std::pair<const char*, bool>> cases{
+        {"C:\\DATA\\MWDDF.ADD", true}, {"c:\\data\\x.add", true}, {"C:\\Data.Addresses\\", true},
+        {"C:\\DATA\\", false},         {"C:\\ADD\\", false},      {"", false}};
     for (const auto& [path, dictionary] : cases) {
         f.AdsConnection1->setConnectPath(path);
         EXPECT_EQ(f.AdsConnection1->isDictionary(), dictionary) << path;
     }
 }
 
-TEST_F(AdsConnectionTest, AnEmptyPathIsRefusedAndNothingIsSent)
-{
+TEST_F(AdsConnectionTest, AnEmptyPathIsRefusedAndNothingIsSent) {
     const auto connect = [&] { f.AdsConnection2->setIsConnected(true); };
-    EXPECT_EQ(errorOf(connect), "Must specify connection string before getting a server connection.");
+    EXPECT_EQ(errorOf(connect),
+              "Must specify connection string before getting a server connection.");
     EXPECT_EQ(classOf(connect), "AdsConnectionError");
     EXPECT_FALSE(f.AdsConnection2->isConnected());
     EXPECT_TRUE(f.connects.empty());
@@ -85,8 +75,7 @@ TEST_F(AdsConnectionTest, AnEmptyPathIsRefusedAndNothingIsSent)
 
 // A folder path sends an empty user name and password whatever the connection holds, and
 // shows no login; the allowed server kinds go with it.
-TEST_F(AdsConnectionTest, FolderPathsSendEmptyCredentials)
-{
+TEST_F(AdsConnectionTest, FolderPathsSendEmptyCredentials) {
     int dialogs = 0;
     setLoginDialogProc([&](const QString&, QString&, QString&) { return ++dialogs, true; });
     for (TAdsConnection* c : {f.AdsConnection1, f.AdsConnection2}) {
@@ -106,8 +95,7 @@ TEST_F(AdsConnectionTest, FolderPathsSendEmptyCredentials)
     EXPECT_EQ(dialogs, 0);
 }
 
-TEST_F(AdsConnectionTest, DictionaryWithoutPromptSendsTheStoredLogin)
-{
+TEST_F(AdsConnectionTest, DictionaryWithoutPromptSendsTheStoredLogin) {
     f.makeDictionary(std::nullopt);
     f.AdsConnection2->setConnectPath(f.file("MWDDF.ADD"));
     f.AdsConnection2->setIsConnected(true);
@@ -116,16 +104,16 @@ TEST_F(AdsConnectionTest, DictionaryWithoutPromptSendsTheStoredLogin)
     EXPECT_EQ(f.connects[0].password, "secret");
 }
 
-TEST_F(AdsConnectionTest, ServerKindsSent)
-{
+TEST_F(AdsConnectionTest, ServerKindsSent) {
     struct Case {
         TAdsServerTypes types;
         unsigned sent;
     };
-    const std::vector<Case> cases{{stADS_REMOTE | stADS_LOCAL, store::ServerLocal | store::ServerRemote},
-                                  {stADS_LOCAL, store::ServerLocal},
-                                  {stADS_LOCAL | stADS_AIS, store::ServerLocal | store::ServerInternet},
-                                  {TAdsServerTypes(), store::ServerLocal | store::ServerRemote}};
+    const std::vector<Case> cases{
+        {stADS_REMOTE | stADS_LOCAL, store::ServerLocal | store::ServerRemote},
+        {stADS_LOCAL, store::ServerLocal},
+        {stADS_LOCAL | stADS_AIS, store::ServerLocal | store::ServerInternet},
+        {TAdsServerTypes(), store::ServerLocal | store::ServerRemote}};
     f.AdsConnection2->setConnectPath(f.folder());
     for (const auto& c : cases) {
         f.AdsConnection2->setAdsServerTypes(c.types);
@@ -136,8 +124,7 @@ TEST_F(AdsConnectionTest, ServerKindsSent)
 }
 
 // A refused connect is the store's text alone, with its code; the connection stays down.
-TEST_F(AdsConnectionTest, ARefusedConnectCarriesTheStoreTextAlone)
-{
+TEST_F(AdsConnectionTest, ARefusedConnectCarriesTheStoreTextAlone) {
     f.AdsConnection2->setAdsServerTypes(stADS_AIS);
     f.AdsConnection2->setConnectPath(f.folder());
     try {
@@ -163,10 +150,13 @@ struct LoginCase {
     const char* passwordAfter;
 };
 
+void PrintTo(const LoginCase& c, std::ostream* out) {
+    *out << c.what;
+}
+
 class LoginTest : public AdsConnectionTest, public ::testing::WithParamInterface<LoginCase> {};
 
-TEST_P(LoginTest, TheLoginSeam)
-{
+TEST_P(LoginTest, TheLoginSeam) {
     const LoginCase& c = GetParam();
     f.makeDictionary(std::nullopt);
     TAdsConnection& c1 = *f.AdsConnection1;
@@ -198,13 +188,13 @@ TEST_P(LoginTest, TheLoginSeam)
 INSTANTIATE_TEST_SUITE_P(
     Table, LoginTest,
     ::testing::Values(LoginCase{"accepted", true, true, "user", "secret", "", "user", "secret"},
-                      LoginCase{"refused", true, false, "user", "secret", "Cannot connect to database 'AdsConnection1'",
-                                "before", "old"},
-                      LoginCase{"no dialog installed", false, false, "", "", "Cannot connect to database 'AdsConnection1'",
-                                "before", "old"}));
+                      LoginCase{"refused", true, false, "user", "secret",
+                                "Cannot connect to database 'AdsConnection1'", "before", "old"},
+                      LoginCase{"no dialog installed", false, false, "", "",
+                                "Cannot connect to database 'AdsConnection1'", "before", "old"}),
+    caseName<LoginCase>);
 
-TEST_F(AdsConnectionTest, ARefusedLoginIsTheStoresErrorAndKeepsWhatWasTyped)
-{
+TEST_F(AdsConnectionTest, ARefusedLoginIsTheStoresErrorAndKeepsWhatWasTyped) {
     f.makeDictionary(std::nullopt);
     f.AdsConnection1->setConnectPath(f.file("MWDDF.ADD"));
     setLoginDialogProc([](const QString&, QString& user, QString& password) {
@@ -223,8 +213,7 @@ TEST_F(AdsConnectionTest, ARefusedLoginIsTheStoresErrorAndKeepsWhatWasTyped)
     EXPECT_EQ(f.AdsConnection1->password(), "wrong");
 }
 
-TEST_F(AdsConnectionTest, TheDialogComesAtEveryConnectWithTheUserEnteredBefore)
-{
+TEST_F(AdsConnectionTest, TheDialogComesAtEveryConnectWithTheUserEnteredBefore) {
     f.makeDictionary(std::nullopt);
     f.AdsConnection1->setConnectPath(f.file("MWDDF.ADD"));
     std::vector<QString> shown;
@@ -242,20 +231,24 @@ TEST_F(AdsConnectionTest, TheDialogComesAtEveryConnectWithTheUserEnteredBefore)
 
 // Disconnect: events first and last, the bound data sets closed in attach order, the
 // statements' prepared statements forgotten.
-TEST_F(AdsConnectionTest, DisconnectClosesBoundDataSetsInOrderAndForgetsStatements)
-{
+TEST_F(AdsConnectionTest, DisconnectClosesBoundDataSetsInOrderAndForgetsStatements) {
     std::string history;
     auto* extra = new TAdsTable(&f.form);
     extra->setObjectName(QStringLiteral("Extra"));
     extra->setDatabaseName(QStringLiteral("adsCONNECTION2"));
     extra->setTableName("MWDBLIST.ADT");
     for (TAdsTable* t : {f.AdsTable2, extra}) {
-        t->BeforeClose = [&history](TDataSet* s) { history += "before close " + s->name().toStdString() + "; "; };
-        t->AfterClose = [&history](TDataSet* s) { history += "closed " + s->name().toStdString() + "; "; };
+        t->BeforeClose = [&history](TDataSet* s) {
+            history += "before close " + s->name().toStdString() + "; ";
+        };
+        t->AfterClose = [&history](TDataSet* s) {
+            history += "closed " + s->name().toStdString() + "; ";
+        };
     }
     f.AdsConnection2->BeforeDisconnect = [&](TAdsConnection*) { history += "before disconnect; "; };
     f.AdsConnection2->AfterDisconnect = [&](TAdsConnection* c) {
-        history += std::string("after disconnect connected=") + (c->isConnected() ? "yes" : "no") + "; ";
+        history +=
+            std::string("after disconnect connected=") + (c->isConnected() ? "yes" : "no") + "; ";
     };
     f.AdsConnection2->setConnectPath(f.folder());
     f.AdsTable2->open();
@@ -263,10 +256,12 @@ TEST_F(AdsConnectionTest, DisconnectClosesBoundDataSetsInOrderAndForgetsStatemen
     f.updtProv->execSQL();
     EXPECT_TRUE(f.updtProv->isPrepared());
     const std::vector<QObject*> bound = f.AdsConnection2->boundObjects();
-    EXPECT_EQ(bound, (std::vector<QObject*>{f.AdsTable2, f.delMWALL, f.updtProv, extra})) << "in the order bound";
+    EXPECT_EQ(bound, (std::vector<QObject*>{f.AdsTable2, f.delMWALL, f.updtProv, extra}))
+        << "in the order bound";
 
     f.AdsConnection2->setIsConnected(false);
-    EXPECT_EQ(history, "before disconnect; before close AdsTable2; closed AdsTable2; before close Extra; closed Extra; "
+    EXPECT_EQ(history, "before disconnect; before close AdsTable2; closed AdsTable2; before close "
+                       "Extra; closed Extra; "
                        "after disconnect connected=no; ");
     EXPECT_FALSE(f.AdsTable2->active());
     EXPECT_FALSE(extra->active());
@@ -276,8 +271,7 @@ TEST_F(AdsConnectionTest, DisconnectClosesBoundDataSetsInOrderAndForgetsStatemen
     EXPECT_EQ(history, "") << "a connection not connected does nothing";
 }
 
-TEST_F(AdsConnectionTest, AnErrorWhileClosingOneDataSetIsDroppedAndTheNextClosesAllTheSame)
-{
+TEST_F(AdsConnectionTest, AnErrorWhileClosingOneDataSetIsDroppedAndTheNextClosesAllTheSame) {
     auto* extra = new TAdsTable(&f.form);
     extra->setObjectName(QStringLiteral("Extra"));
     extra->setAdsConnection(f.AdsConnection2);
@@ -295,14 +289,20 @@ TEST_F(AdsConnectionTest, AnErrorWhileClosingOneDataSetIsDroppedAndTheNextCloses
 // A store connection whose disconnect fails, wrapped around a real one.
 class RefusingDisconnect : public store::Connection {
 public:
-    explicit RefusingDisconnect(std::unique_ptr<store::Connection> inner) : m_inner(std::move(inner)) {}
+    explicit RefusingDisconnect(std::unique_ptr<store::Connection> inner)
+        : m_inner(std::move(inner)) {}
     bool isDictionary() const override { return m_inner->isDictionary(); }
     std::string path() const override { return m_inner->path(); }
-    std::optional<std::string> defaultIndex(std::string_view table) const override { return m_inner->defaultIndex(table); }
-    std::unique_ptr<store::Table> openTable(std::string_view table) override { return m_inner->openTable(table); }
-    std::unique_ptr<store::Statement> prepare(std::string_view sql) override { return m_inner->prepare(sql); }
-    void disconnect() override
-    {
+    std::optional<std::string> defaultIndex(std::string_view table) const override {
+        return m_inner->defaultIndex(table);
+    }
+    std::unique_ptr<store::Table> openTable(std::string_view table) override {
+        return m_inner->openTable(table);
+    }
+    std::unique_ptr<store::Statement> prepare(std::string_view sql) override {
+        return m_inner->prepare(sql);
+    }
+    void disconnect() override {
         m_inner->disconnect();
         throw store::StoreError(store::ErrIo, "the server did not answer");
     }
@@ -311,13 +311,16 @@ private:
     std::unique_ptr<store::Connection> m_inner;
 };
 
-TEST_F(AdsConnectionTest, ARefusedDisconnectIsRaisedAsAdsErrorAfterTheConnectionIsMarkedDisconnected)
-{
-    TAdsConnection::setStoreConnector([](const store::ConnectOptions& options) -> std::unique_ptr<store::Connection> {
-        return std::make_unique<RefusingDisconnect>(store::Connection::connect(options));
-    });
+TEST_F(AdsConnectionTest,
+       ARefusedDisconnectIsRaisedAsAdsErrorAfterTheConnectionIsMarkedDisconnected) {
+    TAdsConnection::setStoreConnector(
+        [](const store::ConnectOptions& options) -> std::unique_ptr<store::Connection> {
+            return std::make_unique<RefusingDisconnect>(store::Connection::connect(options));
+        });
     bool connectedInAfterDisconnect = true;
-    f.AdsConnection2->AfterDisconnect = [&](TAdsConnection* c) { connectedInAfterDisconnect = c->isConnected(); };
+    f.AdsConnection2->AfterDisconnect = [&](TAdsConnection* c) {
+        connectedInAfterDisconnect = c->isConnected();
+    };
     f.AdsConnection2->setConnectPath(f.folder());
     f.AdsTable2->open();
     const auto disconnect = [&] { f.AdsConnection2->setIsConnected(false); };
@@ -330,8 +333,7 @@ TEST_F(AdsConnectionTest, ARefusedDisconnectIsRaisedAsAdsErrorAfterTheConnection
     EXPECT_EQ(classOf(disconnect), "(no error)") << "a connection not connected does nothing";
 }
 
-TEST_F(AdsConnectionTest, ComponentsMayGoInEitherOrder)
-{
+TEST_F(AdsConnectionTest, ComponentsMayGoInEitherOrder) {
     f.AdsConnection2->setConnectPath(f.folder());
     f.AdsTable2->open();
     delete f.AdsConnection2;

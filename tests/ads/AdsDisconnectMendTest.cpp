@@ -14,8 +14,7 @@ namespace {
 
 class AdsDisconnectMendTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         f.makeTransactions({{"C1", 1, "DR1", "P1", "A"}, {"C2", 2, "DR2", "P2", "B"}});
         f.AdsConnection2->setConnectPath(f.folder());
         f.AdsTable2->open();
@@ -26,8 +25,7 @@ protected:
 };
 
 // Broke before: the disconnect dropped the typed change without a message.
-TEST_F(AdsDisconnectMendTest, AModifiedEditIsPostedBeforeTheDisconnect)
-{
+TEST_F(AdsDisconnectMendTest, AModifiedEditIsPostedBeforeTheDisconnect) {
     f.AdsTable2->edit();
     field("Attending Provider")->setAsString("NEW");
     f.AdsConnection2->setIsConnected(false);
@@ -36,8 +34,7 @@ TEST_F(AdsDisconnectMendTest, AModifiedEditIsPostedBeforeTheDisconnect)
     EXPECT_EQ(stored()[0], "C1|1|2020-01-02|1|NEW|P1|A");
 }
 
-TEST_F(AdsDisconnectMendTest, AModifiedInsertIsPostedBeforeTheDisconnect)
-{
+TEST_F(AdsDisconnectMendTest, AModifiedInsertIsPostedBeforeTheDisconnect) {
     f.AdsTable2->append();
     field("Chart Number")->setAsString("C9");
     f.AdsConnection2->setIsConnected(false);
@@ -45,8 +42,7 @@ TEST_F(AdsDisconnectMendTest, AModifiedInsertIsPostedBeforeTheDisconnect)
     EXPECT_EQ(stored()[2].substr(0, 3), "C9|");
 }
 
-TEST_F(AdsDisconnectMendTest, AFailedPostStopsTheDisconnectWithTheRowPending)
-{
+TEST_F(AdsDisconnectMendTest, AFailedPostStopsTheDisconnectWithTheRowPending) {
     f.AdsTable2->close();
     auto* chart = new TStringField(&f.form);
     chart->setFieldName(QStringLiteral("Chart Number"));
@@ -76,8 +72,7 @@ TEST_F(AdsDisconnectMendTest, AFailedPostStopsTheDisconnectWithTheRowPending)
     EXPECT_EQ(stored()[0].substr(0, 3), "C7|");
 }
 
-TEST_F(AdsDisconnectMendTest, AfterAFailedPostACancelLetsTheDisconnectThrough)
-{
+TEST_F(AdsDisconnectMendTest, AfterAFailedPostACancelLetsTheDisconnectThrough) {
     f.AdsTable2->close();
     auto* chart = new TStringField(&f.form);
     chart->setFieldName(QStringLiteral("Chart Number"));
@@ -93,8 +88,7 @@ TEST_F(AdsDisconnectMendTest, AfterAFailedPostACancelLetsTheDisconnectThrough)
     EXPECT_EQ(stored()[0].substr(0, 3), "C1|");
 }
 
-TEST_F(AdsDisconnectMendTest, AnUnmodifiedEditOrInsertIsCancelled)
-{
+TEST_F(AdsDisconnectMendTest, AnUnmodifiedEditOrInsertIsCancelled) {
     f.AdsTable2->edit();
     f.AdsConnection2->setIsConnected(false);
     EXPECT_FALSE(f.AdsTable2->active());
@@ -113,8 +107,7 @@ TEST_F(AdsDisconnectMendTest, AnUnmodifiedEditOrInsertIsCancelled)
     EXPECT_NO_THROW(table->lock(2));
 }
 
-TEST_F(AdsDisconnectMendTest, DestroyingTheComponentsPostsAModifiedRow)
-{
+TEST_F(AdsDisconnectMendTest, DestroyingTheComponentsPostsAModifiedRow) {
     f.AdsTable2->edit();
     field("Procedure Code")->setAsString("P8");
     delete f.AdsConnection2;

@@ -9,22 +9,18 @@
 namespace adstest {
 
 namespace {
-store::Column text(const char* name, int width)
-{
+store::Column text(const char* name, int width) {
     return store::Column{name, store::ColumnKind::Text, width};
 }
-store::Column of(const char* name, store::ColumnKind kind)
-{
+store::Column of(const char* name, store::ColumnKind kind) {
     return store::Column{name, kind, 0};
 }
-store::Value valueOf(const std::string& text)
-{
+store::Value valueOf(const std::string& text) {
     return text.empty() ? store::Value{} : store::Value{text};
 }
 } // namespace
 
-AdsFixture::AdsFixture()
-{
+AdsFixture::AdsFixture() {
     TAdsConnection::setStoreConnector([this](const store::ConnectOptions& options) {
         connects.push_back(options);
         return store::Connection::connect(options);
@@ -69,24 +65,21 @@ AdsFixture::AdsFixture()
     });
 }
 
-AdsFixture::~AdsFixture()
-{
+AdsFixture::~AdsFixture() {
     TAdsConnection::setStoreConnector({});
 }
 
-std::string AdsFixture::folder() const
-{
+std::string AdsFixture::folder() const {
     return m_dir.path().toStdString();
 }
 
-std::string AdsFixture::file(const std::string& name) const
-{
+std::string AdsFixture::file(const std::string& name) const {
     return folder() + "/" + name;
 }
 
-void AdsFixture::makePracticeList(const std::vector<std::string>& dataPaths)
-{
-    store::TableDefinition definition{"MWDBLIST", {text("Data Path", 80), text("Name", 20)}, {}, 1252};
+void AdsFixture::makePracticeList(const std::vector<std::string>& dataPaths) {
+    store::TableDefinition definition{
+        "MWDBLIST", {text("Data Path", 80), text("Name", 20)}, {}, 1252};
     std::vector<std::vector<store::Value>> rows;
     int n = 1;
     for (const auto& path : dataPaths)
@@ -94,13 +87,12 @@ void AdsFixture::makePracticeList(const std::vector<std::string>& dataPaths)
     store::TableFileWriter::create(file("MWDBLIST.ADT"), definition, rows);
 }
 
-void AdsFixture::makeTransactions(const std::vector<Transaction>& rows)
-{
+void AdsFixture::makeTransactions(const std::vector<Transaction>& rows) {
     store::TableDefinition definition{
         "MWTRN",
-        {text("Chart Number", 8), of("Case Number", store::ColumnKind::Integer), of("Date From", store::ColumnKind::Date),
-         of("Entry Number", store::ColumnKind::AutoInc), text("Attending Provider", 5), text("Procedure Code", 10),
-         text("Transaction Type", 1)},
+        {text("Chart Number", 8), of("Case Number", store::ColumnKind::Integer),
+         of("Date From", store::ColumnKind::Date), of("Entry Number", store::ColumnKind::AutoInc),
+         text("Attending Provider", 5), text("Procedure Code", 10), text("Transaction Type", 1)},
         {{"idxProcedure", {"Procedure Code"}},
          {"idxProvider", {"Attending Provider"}},
          {"idxType", {"Transaction Type"}},
@@ -108,35 +100,37 @@ void AdsFixture::makeTransactions(const std::vector<Transaction>& rows)
         1252};
     std::vector<std::vector<store::Value>> values;
     for (const auto& row : rows)
-        values.push_back({valueOf(row.chart), store::Value{row.caseNumber}, store::Value{std::string("2020-01-02")},
-                          store::Value{}, valueOf(row.provider), valueOf(row.procedure), valueOf(row.type)});
+        values.push_back({valueOf(row.chart), store::Value{row.caseNumber},
+                          store::Value{std::string("2020-01-02")}, store::Value{},
+                          valueOf(row.provider), valueOf(row.procedure), valueOf(row.type)});
     store::TableFileWriter::create(file("MWTRN.ADT"), definition, values);
 }
 
-void AdsFixture::makeCases(const std::vector<std::tuple<std::string, std::int64_t, std::string>>& rows)
-{
-    store::TableDefinition definition{
-        "MWCAS",
-        {text("Chart Number", 8), of("Case Number", store::ColumnKind::Integer), text("Assigned Provider", 5)},
-        {},
-        1252};
+void AdsFixture::makeCases(
+    const std::vector<std::tuple<std::string, std::int64_t, std::string>>& rows) {
+    store::TableDefinition definition{"MWCAS",
+                                      {text("Chart Number", 8),
+                                       of("Case Number", store::ColumnKind::Integer),
+                                       text("Assigned Provider", 5)},
+                                      {},
+                                      1252};
     std::vector<std::vector<store::Value>> values;
     for (const auto& [chart, caseNumber, provider] : rows)
         values.push_back({valueOf(chart), store::Value{caseNumber}, valueOf(provider)});
     store::TableFileWriter::create(file("MWCAS.ADT"), definition, values);
 }
 
-void AdsFixture::makeAllowed(const std::vector<std::optional<double>>& amounts)
-{
-    store::TableDefinition definition{"MWALL", {text("Code", 5), of("Amount", store::ColumnKind::Money)}, {}, 1252};
+void AdsFixture::makeAllowed(const std::vector<std::optional<double>>& amounts) {
+    store::TableDefinition definition{
+        "MWALL", {text("Code", 5), of("Amount", store::ColumnKind::Money)}, {}, 1252};
     std::vector<std::vector<store::Value>> values;
     for (const auto& amount : amounts)
-        values.push_back({store::Value{std::string("C")}, amount ? store::Value{*amount} : store::Value{}});
+        values.push_back(
+            {store::Value{std::string("C")}, amount ? store::Value{*amount} : store::Value{}});
     store::TableFileWriter::create(file("MWALL.ADT"), definition, values);
 }
 
-void AdsFixture::makeDictionary(const std::optional<std::string>& defaultIndex)
-{
+void AdsFixture::makeDictionary(const std::optional<std::string>& defaultIndex) {
     auto dictionary = store::DictionaryFile::create(file("MWDDF.ADD"));
     dictionary.addUser("user", "secret", store::PasswordCost::Minimum);
     dictionary.addTable({"MWTRN", "MWTRN.ADT", defaultIndex});
@@ -145,8 +139,7 @@ void AdsFixture::makeDictionary(const std::optional<std::string>& defaultIndex)
     dictionary.addTable({"MWALL", "MWALL.ADT", std::nullopt});
 }
 
-std::vector<std::string> storedRows(const std::string& folder, const std::string& tableFile)
-{
+std::vector<std::string> storedRows(const std::string& folder, const std::string& tableFile) {
     auto connection = store::Connection::connect({folder, "", "", store::ServerLocal});
     auto table = connection->openTable(folder + "/" + tableFile);
     auto cursor = table->openCursor("");
@@ -172,8 +165,7 @@ std::vector<std::string> storedRows(const std::string& folder, const std::string
     return result;
 }
 
-std::string columnFromHere(TDataSet& dataSet, const char* fieldName)
-{
+std::string columnFromHere(TDataSet& dataSet, const char* fieldName) {
     std::string text;
     TField* field = dataSet.fieldByName(QString::fromLatin1(fieldName));
     while (!dataSet.eof()) {
@@ -185,8 +177,7 @@ std::string columnFromHere(TDataSet& dataSet, const char* fieldName)
     return text;
 }
 
-std::string errorOf(const std::function<void()>& action)
-{
+std::string errorOf(const std::function<void()>& action) {
     try {
         action();
     } catch (const Exception& e) {
@@ -195,8 +186,7 @@ std::string errorOf(const std::function<void()>& action)
     return "(no error)";
 }
 
-std::string classOf(const std::function<void()>& action)
-{
+std::string classOf(const std::function<void()>& action) {
     try {
         action();
     } catch (const Exception& e) {

@@ -14,8 +14,7 @@ namespace {
 
 class AdsQueryTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         f.makeTransactions({
             {"C1", 1, "", "P1", "A"},    // blank, case has DR1: filled
             {"C2", 2, "DR9", "P1", "A"}, // filled already: kept
@@ -29,8 +28,7 @@ protected:
     AdsFixture f;
 };
 
-TEST_F(AdsQueryTest, TheStatementTextsEndEveryLineWithCrLf)
-{
+TEST_F(AdsQueryTest, TheStatementTextsEndEveryLineWithCrLf) {
     EXPECT_EQ(f.delMWALL->text(), "Delete From MWALL\r\nWhere Amount = 0\r\n");
     EXPECT_EQ(f.delMWALL->text().size(), 37u);
     EXPECT_EQ(f.updtProv->text().size(), 262u);
@@ -38,14 +36,12 @@ TEST_F(AdsQueryTest, TheStatementTextsEndEveryLineWithCrLf)
     EXPECT_EQ(f.updtProv->text().substr(f.updtProv->text().size() - 5), "'')\r\n");
 }
 
-TEST_F(AdsQueryTest, RowsAffectedBeforeAnyRun)
-{
+TEST_F(AdsQueryTest, RowsAffectedBeforeAnyRun) {
     EXPECT_EQ(f.delMWALL->rowsAffected(), -1);
     EXPECT_FALSE(f.delMWALL->active());
 }
 
-TEST_F(AdsQueryTest, DeleteZeroAllowsCountsAndKeepsNullAmounts)
-{
+TEST_F(AdsQueryTest, DeleteZeroAllowsCountsAndKeepsNullAmounts) {
     f.delMWALL->execSQL();
     EXPECT_EQ(f.delMWALL->rowsAffected(), 2);
     EXPECT_TRUE(f.AdsConnection2->isConnected()) << "connected on demand and left so";
@@ -54,8 +50,7 @@ TEST_F(AdsQueryTest, DeleteZeroAllowsCountsAndKeepsNullAmounts)
     EXPECT_EQ(f.delMWALL->rowsAffected(), 0);
 }
 
-TEST_F(AdsQueryTest, BlankProvidersAreFilledFromTheirCase)
-{
+TEST_F(AdsQueryTest, BlankProvidersAreFilledFromTheirCase) {
     f.updtProv->execSQL();
     const auto rows = storedRows(f.folder(), "MWTRN.ADT");
     ASSERT_EQ(rows.size(), 4u);
@@ -74,8 +69,7 @@ TEST_F(AdsQueryTest, BlankProvidersAreFilledFromTheirCase)
     EXPECT_EQ(f.updtProv->rowsAffected(), 2) << "C1, and C4 whose case provider is empty";
 }
 
-TEST_F(AdsQueryTest, AnOpenTableIsLeftOpenOnItsRow)
-{
+TEST_F(AdsQueryTest, AnOpenTableIsLeftOpenOnItsRow) {
     f.AdsTable2->open();
     f.AdsTable2->next();
     f.updtProv->execSQL();
@@ -83,8 +77,7 @@ TEST_F(AdsQueryTest, AnOpenTableIsLeftOpenOnItsRow)
     EXPECT_EQ(f.AdsTable2->fieldByName(QStringLiteral("Chart Number"))->asString(), "C2");
 }
 
-TEST_F(AdsQueryTest, AStatementWithoutACountGivesMinusOne)
-{
+TEST_F(AdsQueryTest, AStatementWithoutACountGivesMinusOne) {
     auto* query = new TAdsQuery(&f.form);
     query->setObjectName(QStringLiteral("select1"));
     query->setAdsConnection(f.AdsConnection2);
@@ -93,8 +86,7 @@ TEST_F(AdsQueryTest, AStatementWithoutACountGivesMinusOne)
     EXPECT_EQ(query->rowsAffected(), -1);
 }
 
-TEST_F(AdsQueryTest, ARefusedStatementNamesTheQueryAndLeavesTheConnectionConnected)
-{
+TEST_F(AdsQueryTest, ARefusedStatementNamesTheQueryAndLeavesTheConnectionConnected) {
     f.delMWALL->setSQL({"Delete From NOSUCHTABLE"});
     try {
         f.delMWALL->execSQL();
@@ -107,8 +99,7 @@ TEST_F(AdsQueryTest, ARefusedStatementNamesTheQueryAndLeavesTheConnectionConnect
     EXPECT_EQ(f.delMWALL->rowsAffected(), -1);
 }
 
-TEST_F(AdsQueryTest, AnEmptyConnectPathIsTheConnectionsRefusal)
-{
+TEST_F(AdsQueryTest, AnEmptyConnectPathIsTheConnectionsRefusal) {
     f.AdsConnection2->setConnectPath("");
     const auto run = [&] { f.updtProv->execSQL(); };
     EXPECT_EQ(errorOf(run), "Must specify connection string before getting a server connection.");
@@ -116,8 +107,7 @@ TEST_F(AdsQueryTest, AnEmptyConnectPathIsTheConnectionsRefusal)
     EXPECT_FALSE(f.AdsConnection2->isConnected());
 }
 
-TEST_F(AdsQueryTest, ARefusedConnectIsTheStoreTextAlone)
-{
+TEST_F(AdsQueryTest, ARefusedConnectIsTheStoreTextAlone) {
     f.AdsConnection2->setConnectPath(f.file("NOWHERE") + "/MWDDF.ADD");
     const auto run = [&] { f.delMWALL->execSQL(); };
     const std::string message = errorOf(run);
@@ -128,8 +118,7 @@ TEST_F(AdsQueryTest, ARefusedConnectIsTheStoreTextAlone)
 
 // Each disconnect drops the prepared statement, so the next run prepares on the connection as
 // it then stands (here another folder).
-TEST_F(AdsQueryTest, ADisconnectDropsThePreparedStatement)
-{
+TEST_F(AdsQueryTest, ADisconnectDropsThePreparedStatement) {
     f.delMWALL->execSQL();
     EXPECT_TRUE(f.delMWALL->isPrepared());
     f.AdsConnection2->setIsConnected(false);
@@ -141,8 +130,7 @@ TEST_F(AdsQueryTest, ADisconnectDropsThePreparedStatement)
     EXPECT_EQ(f.delMWALL->rowsAffected(), 3);
 }
 
-TEST_F(AdsQueryTest, AChangedTextIsPreparedAfresh)
-{
+TEST_F(AdsQueryTest, AChangedTextIsPreparedAfresh) {
     f.delMWALL->execSQL();
     f.delMWALL->sql()[1] = "Where Amount = 5";
     f.delMWALL->execSQL();

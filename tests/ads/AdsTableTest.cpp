@@ -23,8 +23,7 @@ const std::vector<Transaction> kTransactions{
 
 class AdsTableTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         setLoginDialogProc([](const QString&, QString& user, QString& password) {
             user = QStringLiteral("user");
             password = QStringLiteral("secret");
@@ -38,12 +37,14 @@ protected:
     void TearDown() override { setLoginDialogProc({}); }
 
     // The seven persistent fields of the transactions, as the main window makes them.
-    void addTransactionFields()
-    {
+    void addTransactionFields() {
         const std::vector<std::tuple<TField*, const char*, int>> fields{
-            {new TStringField(&f.form), "Chart Number", 8},  {new TIntegerField(&f.form), "Case Number", 0},
-            {new TDateField(&f.form), "Date From", 0},        {new TAutoIncField(&f.form), "Entry Number", 0},
-            {new TStringField(&f.form), "Attending Provider", 5}, {new TStringField(&f.form), "Procedure Code", 10},
+            {new TStringField(&f.form), "Chart Number", 8},
+            {new TIntegerField(&f.form), "Case Number", 0},
+            {new TDateField(&f.form), "Date From", 0},
+            {new TAutoIncField(&f.form), "Entry Number", 0},
+            {new TStringField(&f.form), "Attending Provider", 5},
+            {new TStringField(&f.form), "Procedure Code", 10},
             {new TStringField(&f.form), "Transaction Type", 1}};
         for (const auto& [field, name, size] : fields) {
             field->setFieldName(QString::fromLatin1(name));
@@ -56,8 +57,7 @@ protected:
     AdsFixture f;
 };
 
-TEST_F(AdsTableTest, OpensFromTheFolderWithOrWithoutAFinalSeparator)
-{
+TEST_F(AdsTableTest, OpensFromTheFolderWithOrWithoutAFinalSeparator) {
     for (const std::string& path : {f.folder(), f.folder() + "/", f.folder() + "\\"}) {
         f.AdsConnection1->setIsConnected(false);
         f.AdsConnection1->setConnectPath(path);
@@ -68,16 +68,15 @@ TEST_F(AdsTableTest, OpensFromTheFolderWithOrWithoutAFinalSeparator)
     }
 }
 
-TEST_F(AdsTableTest, AnEmptyFolderIsRefusedBeforeAnyConnect)
-{
+TEST_F(AdsTableTest, AnEmptyFolderIsRefusedBeforeAnyConnect) {
     for (const char* path : {"", "\\", "/"}) {
         f.AdsConnection1->setConnectPath(path);
         try {
             f.AdsTable1->open();
             FAIL() << "no error for '" << path << "'";
         } catch (const EADSDatabaseError& e) {
-            EXPECT_EQ(e.message(),
-                      "AdsTable1: One of the DatabaseName property or the AdsConnection property must have a value.");
+            EXPECT_EQ(e.message(), "AdsTable1: One of the DatabaseName property or the "
+                                   "AdsConnection property must have a value.");
         }
         EXPECT_FALSE(f.AdsTable1->active());
         EXPECT_FALSE(f.AdsConnection1->isConnected());
@@ -85,8 +84,7 @@ TEST_F(AdsTableTest, AnEmptyFolderIsRefusedBeforeAnyConnect)
     EXPECT_TRUE(f.connects.empty());
 }
 
-TEST_F(AdsTableTest, AMissingTableLeavesTheConnectionConnectedAndTheTableClosed)
-{
+TEST_F(AdsTableTest, AMissingTableLeavesTheConnectionConnectedAndTheTableClosed) {
     f.AdsConnection1->setConnectPath(f.folder());
     f.AdsTable1->setTableName("NOPE.ADT");
     try {
@@ -101,8 +99,7 @@ TEST_F(AdsTableTest, AMissingTableLeavesTheConnectionConnectedAndTheTableClosed)
     EXPECT_TRUE(f.AdsConnection1->isConnected());
 }
 
-TEST_F(AdsTableTest, ADictionaryOpensTheTableByItsBareName)
-{
+TEST_F(AdsTableTest, ADictionaryOpensTheTableByItsBareName) {
     f.makeDictionary(std::nullopt);
     f.AdsConnection1->setConnectPath(f.file("MWDDF.ADD"));
     f.AdsTable1->open();
@@ -111,8 +108,7 @@ TEST_F(AdsTableTest, ADictionaryOpensTheTableByItsBareName)
     EXPECT_EQ(f.connects[0].user, "user");
 }
 
-TEST_F(AdsTableTest, ARefusedLoginLeavesTheTableClosed)
-{
+TEST_F(AdsTableTest, ARefusedLoginLeavesTheTableClosed) {
     f.makeDictionary(std::nullopt);
     setLoginDialogProc([](const QString&, QString&, QString&) { return false; });
     f.AdsConnection1->setConnectPath(f.file("MWDDF.ADD"));
@@ -123,8 +119,7 @@ TEST_F(AdsTableTest, ARefusedLoginLeavesTheTableClosed)
     EXPECT_FALSE(f.AdsConnection1->isConnected());
 }
 
-TEST_F(AdsTableTest, DefaultFieldsAreTheTablesColumns)
-{
+TEST_F(AdsTableTest, DefaultFieldsAreTheTablesColumns) {
     f.AdsConnection2->setConnectPath(f.folder());
     f.AdsTable2->open();
     std::string names;
@@ -133,11 +128,11 @@ TEST_F(AdsTableTest, DefaultFieldsAreTheTablesColumns)
     EXPECT_EQ(names, "Chart Number:String Case Number:Integer Date From:Date Entry Number:AutoInc "
                      "Attending Provider:String Procedure Code:String Transaction Type:String ");
     EXPECT_EQ(f.AdsTable2->fieldByName(QStringLiteral("Chart Number"))->size(), 8);
-    EXPECT_EQ(f.AdsTable2->fieldByName(QStringLiteral("Date From"))->displayText(), QStringLiteral("01/02/2020"));
+    EXPECT_EQ(f.AdsTable2->fieldByName(QStringLiteral("Date From"))->displayText(),
+              QStringLiteral("01/02/2020"));
 }
 
-TEST_F(AdsTableTest, PersistentFieldsBindToTheirColumns)
-{
+TEST_F(AdsTableTest, PersistentFieldsBindToTheirColumns) {
     addTransactionFields();
     f.AdsConnection2->setConnectPath(f.folder());
     f.AdsTable2->open();
@@ -154,8 +149,7 @@ struct BindingCase {
     const char* error;
 };
 
-TEST_F(AdsTableTest, FieldBindingErrorsLeaveTheTableClosedAndTheConnectionConnected)
-{
+TEST_F(AdsTableTest, FieldBindingErrorsLeaveTheTableClosedAndTheConnectionConnected) {
     const std::vector<BindingCase> cases{
         {"missing column", "Amount", true, "AdsTable2: Field 'Amount' not found"},
         {"integer over text", "Chart Number", true,
@@ -165,7 +159,8 @@ TEST_F(AdsTableTest, FieldBindingErrorsLeaveTheTableClosedAndTheConnectionConnec
     };
     f.AdsConnection2->setConnectPath(f.folder());
     for (const auto& c : cases) {
-        TField* field = c.integer ? static_cast<TField*>(new TIntegerField) : static_cast<TField*>(new TDateField);
+        TField* field = c.integer ? static_cast<TField*>(new TIntegerField)
+                                  : static_cast<TField*>(new TDateField);
         field->setFieldName(QString::fromLatin1(c.fieldName));
         field->setDataSet(f.AdsTable2);
         EXPECT_EQ(errorOf([&] { f.AdsTable2->open(); }), c.error) << c.what;
@@ -177,8 +172,7 @@ TEST_F(AdsTableTest, FieldBindingErrorsLeaveTheTableClosedAndTheConnectionConnec
 
 // "ADS_DEFAULT": set at a dictionary connect when no index is named, standing for the
 // dictionary's default index, kept for later openings, cleared when a dictionary names none.
-TEST_F(AdsTableTest, AdsDefaultSetAndCleared)
-{
+TEST_F(AdsTableTest, AdsDefaultSetAndCleared) {
     f.makeDictionary(std::string("idxProvider"));
     f.AdsConnection2->setConnectPath(f.file("MWDDF.ADD"));
     f.AdsTable2->open();
@@ -201,8 +195,7 @@ TEST_F(AdsTableTest, AdsDefaultSetAndCleared)
     EXPECT_EQ(charts(), "C1,C2,C3");
 }
 
-TEST_F(AdsTableTest, AnIndexChosenStaysOverTheDictionaryDefault)
-{
+TEST_F(AdsTableTest, AnIndexChosenStaysOverTheDictionaryDefault) {
     f.makeDictionary(std::string("idxProvider"));
     f.AdsTable2->setIndexName("idxType");
     f.AdsConnection2->setConnectPath(f.file("MWDDF.ADD"));
@@ -218,8 +211,7 @@ struct IndexCase {
     const char* fromHere; // "" at end of table
 };
 
-TEST_F(AdsTableTest, IndexOrdersFromEitherEnd)
-{
+TEST_F(AdsTableTest, IndexOrdersFromEitherEnd) {
     const std::vector<IndexCase> cases{
         {"idxProcedure", false, "C2", "C2,C3,C1"}, {"idxProcedure", true, "C1", ""},
         {"idxProvider", false, "C2", "C2,C1,C3"},  {"idxProvider", true, "C3", ""},
@@ -233,14 +225,14 @@ TEST_F(AdsTableTest, IndexOrdersFromEitherEnd)
         f.AdsTable2->first();
         if (c.last)
             f.AdsTable2->last();
-        EXPECT_EQ(f.AdsTable2->fieldByName(QStringLiteral("Chart Number"))->asString(), c.current) << c.index;
+        EXPECT_EQ(f.AdsTable2->fieldByName(QStringLiteral("Chart Number"))->asString(), c.current)
+            << c.index;
         EXPECT_EQ(f.AdsTable2->eof(), c.last);
         EXPECT_EQ(charts(), c.fromHere) << c.index;
     }
 }
 
-TEST_F(AdsTableTest, AMissingIndexRestoresTheNameTheOrderAndTheRow)
-{
+TEST_F(AdsTableTest, AMissingIndexRestoresTheNameTheOrderAndTheRow) {
     f.AdsConnection2->setConnectPath(f.folder());
     f.AdsTable2->setIndexName("idxProvider");
     f.AdsTable2->open();
@@ -257,8 +249,7 @@ TEST_F(AdsTableTest, AMissingIndexRestoresTheNameTheOrderAndTheRow)
     EXPECT_EQ(charts(), "C1,C3") << "still in the previous order";
 }
 
-TEST_F(AdsTableTest, SettingTheIndexEndsAPendingEditFirstAlsoForTheSameName)
-{
+TEST_F(AdsTableTest, SettingTheIndexEndsAPendingEditFirstAlsoForTheSameName) {
     f.AdsConnection2->setConnectPath(f.folder());
     f.AdsTable2->setIndexName("Primary");
     f.AdsTable2->open();
@@ -273,8 +264,7 @@ TEST_F(AdsTableTest, SettingTheIndexEndsAPendingEditFirstAlsoForTheSameName)
     EXPECT_EQ(storedRows(f.folder(), "MWTRN.ADT").size(), 3u);
 }
 
-TEST_F(AdsTableTest, AFailedPostBeforeAnIndexChangeKeepsEverything)
-{
+TEST_F(AdsTableTest, AFailedPostBeforeAnIndexChangeKeepsEverything) {
     auto* chart = new TStringField(&f.form);
     chart->setFieldName(QStringLiteral("Chart Number"));
     chart->setSize(20); // wider than the column: the store refuses the post
@@ -296,8 +286,7 @@ TEST_F(AdsTableTest, AFailedPostBeforeAnIndexChangeKeepsEverything)
     f.AdsTable2->cancel();
 }
 
-TEST_F(AdsTableTest, OpeningWithAMissingIndexFails)
-{
+TEST_F(AdsTableTest, OpeningWithAMissingIndexFails) {
     f.AdsConnection2->setConnectPath(f.folder());
     f.AdsTable2->setIndexName("idxGone");
     EXPECT_EQ(errorOf([&] { f.AdsTable2->open(); }).rfind("AdsTable2: ", 0), 0u);
@@ -306,8 +295,7 @@ TEST_F(AdsTableTest, OpeningWithAMissingIndexFails)
     EXPECT_EQ(f.AdsTable2->indexName(), "idxGone");
 }
 
-TEST_F(AdsTableTest, EndOfTable)
-{
+TEST_F(AdsTableTest, EndOfTable) {
     f.AdsConnection1->setConnectPath(f.folder());
     EXPECT_TRUE(f.AdsTable1->eof()) << "closed";
     f.AdsTable1->open();
@@ -323,20 +311,15 @@ TEST_F(AdsTableTest, EndOfTable)
     EXPECT_EQ(f.AdsTable1->fieldByName(QStringLiteral("Name"))->asString(), "X");
 }
 
-TEST_F(AdsTableTest, AfterScrollOfThePracticeList)
-{
+TEST_F(AdsTableTest, AfterScrollOfThePracticeList) {
     int scrolls = 0;
     f.AdsTable1->AfterScroll = [&](TDataSet*) { ++scrolls; };
     f.AdsConnection1->setConnectPath(f.folder());
     const std::vector<std::pair<const char*, std::function<void()>>> moves{
-        {"open", [&] { f.AdsTable1->open(); }},
-        {"next", [&] { f.AdsTable1->next(); }},
-        {"first", [&] { f.AdsTable1->first(); }},
-        {"last", [&] { f.AdsTable1->last(); }},
-        {"prior", [&] { f.AdsTable1->prior(); }},
-        {"insert", [&] { f.AdsTable1->insert(); }},
-        {"cancel", [&] { f.AdsTable1->cancel(); }},
-        {"delete", [&] { f.AdsTable1->remove(); }},
+        {"open", [&] { f.AdsTable1->open(); }},     {"next", [&] { f.AdsTable1->next(); }},
+        {"first", [&] { f.AdsTable1->first(); }},   {"last", [&] { f.AdsTable1->last(); }},
+        {"prior", [&] { f.AdsTable1->prior(); }},   {"insert", [&] { f.AdsTable1->insert(); }},
+        {"cancel", [&] { f.AdsTable1->cancel(); }}, {"delete", [&] { f.AdsTable1->remove(); }},
     };
     for (const auto& [what, move] : moves) {
         scrolls = 0;
@@ -351,8 +334,7 @@ TEST_F(AdsTableTest, AfterScrollOfThePracticeList)
     EXPECT_EQ(scrolls, 0) << "post and the disconnect's close raise none";
 }
 
-TEST_F(AdsTableTest, EditHoldsTheRecordLockUntilPostOrCancel)
-{
+TEST_F(AdsTableTest, EditHoldsTheRecordLockUntilPostOrCancel) {
     f.AdsConnection1->setConnectPath(f.folder());
     f.AdsTable1->open();
     auto other = store::Connection::connect({f.folder(), "", "", store::ServerLocal});
@@ -380,8 +362,7 @@ TEST_F(AdsTableTest, EditHoldsTheRecordLockUntilPostOrCancel)
 }
 
 // The data path rewrite's walk: edit, write, post, next until end of table.
-TEST_F(AdsTableTest, RewritingEveryRowFromTheCurrentOneToTheEnd)
-{
+TEST_F(AdsTableTest, RewritingEveryRowFromTheCurrentOneToTheEnd) {
     f.AdsConnection1->setConnectPath(f.folder());
     f.AdsTable1->open();
     f.AdsTable1->next();
@@ -401,8 +382,7 @@ TEST_F(AdsTableTest, RewritingEveryRowFromTheCurrentOneToTheEnd)
     EXPECT_EQ(f.AdsTable1->fieldByName(QStringLiteral("Data Path"))->asString(), "D:\\C\\");
 }
 
-TEST_F(AdsTableTest, ATooLongDataPathIsRefusedAndTheRowKeepsItsValue)
-{
+TEST_F(AdsTableTest, ATooLongDataPathIsRefusedAndTheRowKeepsItsValue) {
     f.AdsConnection1->setConnectPath(f.folder());
     f.AdsTable1->open();
     f.AdsTable1->edit();
@@ -414,8 +394,7 @@ TEST_F(AdsTableTest, ATooLongDataPathIsRefusedAndTheRowKeepsItsValue)
     EXPECT_EQ(storedRows(f.folder(), "MWDBLIST.ADT")[0], "C:\\A\\|P1");
 }
 
-TEST_F(AdsTableTest, InsertAndDeleteReachTheStore)
-{
+TEST_F(AdsTableTest, InsertAndDeleteReachTheStore) {
     f.AdsConnection1->setConnectPath(f.folder());
     f.AdsTable1->open();
     f.AdsTable1->append();
@@ -430,8 +409,7 @@ TEST_F(AdsTableTest, InsertAndDeleteReachTheStore)
     EXPECT_EQ(f.AdsTable1->recNo(), 3);
 }
 
-TEST_F(AdsTableTest, TheDatabaseNameAloneBindsWithoutRegardToCase)
-{
+TEST_F(AdsTableTest, TheDatabaseNameAloneBindsWithoutRegardToCase) {
     auto* table = new TAdsTable(&f.form);
     table->setObjectName(QStringLiteral("ByName"));
     table->setDatabaseName(QStringLiteral("ADSCONNECTION1"));
@@ -443,14 +421,14 @@ TEST_F(AdsTableTest, TheDatabaseNameAloneBindsWithoutRegardToCase)
     EXPECT_FALSE(table->active());
 }
 
-TEST_F(AdsTableTest, ANameThatMatchesNoConnectionIsRefused)
-{
+TEST_F(AdsTableTest, ANameThatMatchesNoConnectionIsRefused) {
     auto* table = new TAdsTable(&f.form);
     table->setObjectName(QStringLiteral("Lost"));
     table->setDatabaseName(QStringLiteral("AdsConnection9"));
     table->setTableName("MWDBLIST.ADT");
-    EXPECT_EQ(errorOf([&] { table->open(); }),
-              "Lost: One of the DatabaseName property or the AdsConnection property must have a value.");
+    EXPECT_EQ(
+        errorOf([&] { table->open(); }),
+        "Lost: One of the DatabaseName property or the AdsConnection property must have a value.");
 }
 
 } // namespace

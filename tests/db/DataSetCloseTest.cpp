@@ -9,14 +9,12 @@
 
 namespace {
 
-TField& nameOf(TDataSet& s)
-{
+TField& nameOf(TDataSet& s) {
     return *s.fieldByName(QStringLiteral("Name"));
 }
 
 // Broke before: close dropped a typed change without a message.
-TEST(DataSetClose, PostsAModifiedEditFirst)
-{
+TEST(DataSetClose, PostsAModifiedEditFirst) {
     auto s = makeNamedRows({"a", "b"});
     s->open();
     s->edit();
@@ -26,8 +24,7 @@ TEST(DataSetClose, PostsAModifiedEditFirst)
     EXPECT_EQ(s->storedRow(1), "x|1");
 }
 
-TEST(DataSetClose, PostsAModifiedInsertFirst)
-{
+TEST(DataSetClose, PostsAModifiedInsertFirst) {
     auto s = makeNamedRows({"a"});
     s->open();
     s->append();
@@ -36,8 +33,7 @@ TEST(DataSetClose, PostsAModifiedInsertFirst)
     EXPECT_EQ(s->storedRows(), (std::vector<std::string>{"a|1", "n|~"}));
 }
 
-TEST(DataSetClose, WritesTheControlsPendingInputAndPostsIt)
-{
+TEST(DataSetClose, WritesTheControlsPendingInputAndPostsIt) {
     auto s = makeNamedRows({"a"});
     TDataSource source;
     source.setDataSet(s.get());
@@ -50,8 +46,7 @@ TEST(DataSetClose, WritesTheControlsPendingInputAndPostsIt)
     EXPECT_EQ(s->storedRow(1), "typed|1");
 }
 
-TEST(DataSetClose, AFailedPostRaisesAndKeepsTheSetOpenWithTheRowPending)
-{
+TEST(DataSetClose, AFailedPostRaisesAndKeepsTheSetOpenWithTheRowPending) {
     auto s = makeNamedRows({"a"});
     EventCounter counter;
     int closes = 0;
@@ -76,8 +71,7 @@ TEST(DataSetClose, AFailedPostRaisesAndKeepsTheSetOpenWithTheRowPending)
     EXPECT_EQ(s->storedRow(1), "x|1");
 }
 
-TEST(DataSetClose, CancelThenCloseDropsTheChange)
-{
+TEST(DataSetClose, CancelThenCloseDropsTheChange) {
     auto s = makeNamedRows({"a"});
     s->open();
     s->edit();
@@ -90,8 +84,7 @@ TEST(DataSetClose, CancelThenCloseDropsTheChange)
     EXPECT_EQ(s->storedRow(1), "a|1");
 }
 
-TEST(DataSetClose, AnUnmodifiedPendingRowIsCancelled)
-{
+TEST(DataSetClose, AnUnmodifiedPendingRowIsCancelled) {
     auto s = makeNamedRows({"a"});
     s->open();
     s->edit();
@@ -101,8 +94,7 @@ TEST(DataSetClose, AnUnmodifiedPendingRowIsCancelled)
     EXPECT_TRUE(s->locks.empty());
 }
 
-TEST(DataSetClose, ABlankNewRowIsDropped)
-{
+TEST(DataSetClose, ABlankNewRowIsDropped) {
     auto s = makeNamedRows({"a"});
     s->open();
     s->insert();
@@ -110,8 +102,7 @@ TEST(DataSetClose, ABlankNewRowIsDropped)
     EXPECT_EQ(s->storedRows(), std::vector<std::string>{"a|1"});
 }
 
-TEST(DataSetClose, DestructionPostsAModifiedRow)
-{
+TEST(DataSetClose, DestructionPostsAModifiedRow) {
     auto s = makeNamedRows({"a"});
     auto table = s->table();
     s->open();
@@ -121,8 +112,7 @@ TEST(DataSetClose, DestructionPostsAModifiedRow)
     EXPECT_EQ(table->storedRow(1), "x|1");
 }
 
-TEST(DataSetClose, DestructionWithAFailingPostDoesNotThrow)
-{
+TEST(DataSetClose, DestructionWithAFailingPostDoesNotThrow) {
     auto s = makeNamedRows({"a"});
     auto table = s->table();
     s->open();
@@ -133,8 +123,7 @@ TEST(DataSetClose, DestructionWithAFailingPostDoesNotThrow)
     EXPECT_EQ(table->storedRow(1), "a|1");
 }
 
-TEST(DataSetClose, CloseRaisesNoScrollAndFreesDefaultFields)
-{
+TEST(DataSetClose, CloseRaisesNoScrollAndFreesDefaultFields) {
     auto s = makeNamedRows({"a"});
     s->open();
     ASSERT_EQ(s->fields().size(), 2u);

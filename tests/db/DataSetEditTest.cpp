@@ -13,29 +13,19 @@
 
 namespace {
 
-// Each case shows and names itself by its `what` in test output and in ctest's list.
-template <typename Case>
-auto PrintTo(const Case& c, std::ostream* out) -> decltype(c.what, void())
-{
-    *out << c.what;
-}
-template <typename Case>
-std::string caseName(const ::testing::TestParamInfo<Case>& info)
-{
+// Each case names itself by its `what` in test output and in ctest's list.
+template <typename Case> std::string caseName(const ::testing::TestParamInfo<Case>& info) {
     std::string name;
     for (const char ch : std::string(info.param.what))
         name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
     return name;
 }
 
-
-TField& nameOf(TDataSet& s)
-{
+TField& nameOf(TDataSet& s) {
     return *s.fieldByName(QStringLiteral("Name"));
 }
 
-std::string errorOf(const std::function<void()>& action)
-{
+std::string errorOf(const std::function<void()>& action) {
     try {
         action();
     } catch (const Exception& e) {
@@ -44,8 +34,7 @@ std::string errorOf(const std::function<void()>& action)
     return "(no error)";
 }
 
-TEST(DataSetEdit, PostWritesOnlyTheChangedValuesAndReleasesTheLock)
-{
+TEST(DataSetEdit, PostWritesOnlyTheChangedValuesAndReleasesTheLock) {
     auto s = makeNamedRows({"a", "b"});
     s->open();
     s->edit();
@@ -61,8 +50,7 @@ TEST(DataSetEdit, PostWritesOnlyTheChangedValuesAndReleasesTheLock)
     EXPECT_FALSE(s->modified());
 }
 
-TEST(DataSetEdit, CancelRestoresTheOriginalValues)
-{
+TEST(DataSetEdit, CancelRestoresTheOriginalValues) {
     auto s = makeNamedRows({"a", "b"});
     s->open();
     s->edit();
@@ -74,8 +62,7 @@ TEST(DataSetEdit, CancelRestoresTheOriginalValues)
     EXPECT_TRUE(s->locks.empty());
 }
 
-TEST(DataSetEdit, EditStartsFromTheStoredValues)
-{
+TEST(DataSetEdit, EditStartsFromTheStoredValues) {
     auto s = makeNamedRows({"a", "b"});
     s->open();
     s->table()->rows[0].values[0] = TValue{std::string("changed elsewhere")};
@@ -91,11 +78,14 @@ struct PendingCase {
     std::vector<std::string> stored;
 };
 
+void PrintTo(const PendingCase& c, std::ostream* out) {
+    *out << c.what;
+}
+
 class PendingEditTest : public ::testing::TestWithParam<PendingCase> {};
 
 // A move ends a pending edit: post when modified, else cancel; a new row left blank is dropped.
-TEST_P(PendingEditTest, EndedBeforeTheMove)
-{
+TEST_P(PendingEditTest, EndedBeforeTheMove) {
     const PendingCase& c = GetParam();
     auto s = makeNamedRows({"a", "b", "c"});
     s->open();
@@ -107,22 +97,18 @@ TEST_P(PendingEditTest, EndedBeforeTheMove)
     EXPECT_TRUE(s->locks.empty()) << c.what;
 }
 
-void editName(TDataSet& s)
-{
+void editName(TDataSet& s) {
     s.edit();
     nameOf(s).setAsString("x");
 }
-void insertName(TDataSet& s)
-{
+void insertName(TDataSet& s) {
     s.insert();
     nameOf(s).setAsString("n");
 }
-void editOnly(TDataSet& s)
-{
+void editOnly(TDataSet& s) {
     s.edit();
 }
-void insertOnly(TDataSet& s)
-{
+void insertOnly(TDataSet& s) {
     s.insert();
 }
 
@@ -131,24 +117,52 @@ const std::vector<std::string> unchanged{"a|1", "b|2", "c|3"};
 INSTANTIATE_TEST_SUITE_P(
     Table, PendingEditTest,
     ::testing::Values(
-        PendingCase{"modified edit, next", editName, [](TDataSet& s) { s.next(); }, 1, {"x|1", "b|2", "c|3"}},
-        PendingCase{"modified edit, last", editName, [](TDataSet& s) { s.last(); }, 1, {"x|1", "b|2", "c|3"}},
-        PendingCase{"modified edit, first", editName, [](TDataSet& s) { s.first(); }, 1, {"x|1", "b|2", "c|3"}},
-        PendingCase{"modified edit, moveBy", editName, [](TDataSet& s) { s.moveBy(2); }, 1, {"x|1", "b|2", "c|3"}},
-        PendingCase{"modified edit, insert", editName, [](TDataSet& s) { s.insert(); s.cancel(); }, 1,
+        PendingCase{"modified edit, next",
+                    editName,
+                    [](TDataSet& s) { s.next(); },
+                    1,
+                    {"x|1", "b|2", "c|3"}},
+        PendingCase{"modified edit, last",
+                    editName,
+                    [](TDataSet& s) { s.last(); },
+                    1,
+                    {"x|1", "b|2", "c|3"}},
+        PendingCase{"modified edit, first",
+                    editName,
+                    [](TDataSet& s) { s.first(); },
+                    1,
+                    {"x|1", "b|2", "c|3"}},
+        PendingCase{"modified edit, moveBy",
+                    editName,
+                    [](TDataSet& s) { s.moveBy(2); },
+                    1,
+                    {"x|1", "b|2", "c|3"}},
+        PendingCase{"modified edit, insert",
+                    editName,
+                    [](TDataSet& s) {
+                        s.insert();
+                        s.cancel();
+                    },
+                    1,
                     {"x|1", "b|2", "c|3"}},
         PendingCase{"unmodified edit, next", editOnly, [](TDataSet& s) { s.next(); }, 0, unchanged},
-        PendingCase{"unmodified edit, prior", editOnly, [](TDataSet& s) { s.prior(); }, 0, unchanged},
-        PendingCase{"modified insert, next", insertName, [](TDataSet& s) { s.next(); }, 1,
+        PendingCase{"unmodified edit, prior", editOnly, [](TDataSet& s) { s.prior(); }, 0,
+                    unchanged},
+        PendingCase{"modified insert, next",
+                    insertName,
+                    [](TDataSet& s) { s.next(); },
+                    1,
                     {"a|1", "b|2", "c|3", "n|~"}},
         PendingCase{"blank insert, next", insertOnly, [](TDataSet& s) { s.next(); }, 0, unchanged},
         PendingCase{"blank insert, last", insertOnly, [](TDataSet& s) { s.last(); }, 0, unchanged},
-        PendingCase{"modified edit, checkBrowseMode", editName, [](TDataSet& s) { s.checkBrowseMode(); }, 1,
+        PendingCase{"modified edit, checkBrowseMode",
+                    editName,
+                    [](TDataSet& s) { s.checkBrowseMode(); },
+                    1,
                     {"x|1", "b|2", "c|3"}}),
     caseName<PendingCase>);
 
-TEST(DataSetEdit, AFailedPostKeepsTheRowPendingWithItsChangesAndLock)
-{
+TEST(DataSetEdit, AFailedPostKeepsTheRowPendingWithItsChangesAndLock) {
     auto s = makeNamedRows({"a", "b"});
     s->open();
     editName(*s);
@@ -162,8 +176,7 @@ TEST(DataSetEdit, AFailedPostKeepsTheRowPendingWithItsChangesAndLock)
     EXPECT_EQ(s->storedRow(1), "a|1");
 }
 
-TEST(DataSetEdit, ARefusedLockLeavesTheRowInBrowseState)
-{
+TEST(DataSetEdit, ARefusedLockLeavesTheRowInBrowseState) {
     auto s = makeNamedRows({"a"});
     s->open();
     s->refuseLockWith = "record locked";
@@ -171,16 +184,15 @@ TEST(DataSetEdit, ARefusedLockLeavesTheRowInBrowseState)
     EXPECT_EQ(s->state(), TDataSetState::dsBrowse);
 }
 
-TEST(DataSetEdit, WritingOutsideEditOrInsertIsRefused)
-{
+TEST(DataSetEdit, WritingOutsideEditOrInsertIsRefused) {
     auto s = makeNamedRows({"a"});
     s->open();
-    EXPECT_EQ(errorOf([&] { nameOf(*s).setAsString("x"); }), "Mem1: Dataset not in edit or insert mode");
+    EXPECT_EQ(errorOf([&] { nameOf(*s).setAsString("x"); }),
+              "Mem1: Dataset not in edit or insert mode");
     EXPECT_EQ(nameOf(*s).asString(), "a");
 }
 
-TEST(DataSetEdit, EditAlreadyPendingStaysAsItIs)
-{
+TEST(DataSetEdit, EditAlreadyPendingStaysAsItIs) {
     auto s = makeNamedRows({"a"});
     s->open();
     insertName(*s);
@@ -189,23 +201,21 @@ TEST(DataSetEdit, EditAlreadyPendingStaysAsItIs)
     EXPECT_EQ(nameOf(*s).asString(), "n");
 }
 
-TEST(DataSetEdit, EditOnAnEmptySetInserts)
-{
+TEST(DataSetEdit, EditOnAnEmptySetInserts) {
     auto s = makeNamedRows({});
     s->open();
     s->edit();
     EXPECT_EQ(s->state(), TDataSetState::dsInsert);
 }
 
-TEST(DataSetEdit, DeleteOnAnEmptySetIsRefused)
-{
+TEST(DataSetEdit, DeleteOnAnEmptySetIsRefused) {
     auto s = makeNamedRows({});
     s->open();
-    EXPECT_EQ(errorOf([&] { s->remove(); }), "Mem1: Cannot perform this operation on an empty dataset");
+    EXPECT_EQ(errorOf([&] { s->remove(); }),
+              "Mem1: Cannot perform this operation on an empty dataset");
 }
 
-TEST(DataSetEdit, DeleteInInsertStateCancelsTheNewRow)
-{
+TEST(DataSetEdit, DeleteInInsertStateCancelsTheNewRow) {
     auto s = makeNamedRows({"a"});
     s->open();
     insertName(*s);
@@ -214,8 +224,7 @@ TEST(DataSetEdit, DeleteInInsertStateCancelsTheNewRow)
     EXPECT_EQ(s->storedRows(), std::vector<std::string>{"a|1"});
 }
 
-TEST(DataSetEdit, DeleteWhileEditingReleasesTheLock)
-{
+TEST(DataSetEdit, DeleteWhileEditingReleasesTheLock) {
     auto s = makeNamedRows({"a", "b"});
     s->open();
     editName(*s);
@@ -226,8 +235,7 @@ TEST(DataSetEdit, DeleteWhileEditingReleasesTheLock)
 }
 
 // The controls' pending input is written into the row before post decides what to write.
-TEST(DataSetEdit, PostAsksTheControlsForTheirPendingInputFirst)
-{
+TEST(DataSetEdit, PostAsksTheControlsForTheirPendingInputFirst) {
     auto s = makeNamedRows({"a", "b"});
     TDataSource source;
     source.setDataSet(s.get());
@@ -240,8 +248,7 @@ TEST(DataSetEdit, PostAsksTheControlsForTheirPendingInputFirst)
     EXPECT_EQ(s->storedRow(1), "typed|1");
 }
 
-TEST(DataSetEdit, ReadOnlySetRefusesEdits)
-{
+TEST(DataSetEdit, ReadOnlySetRefusesEdits) {
     class ReadOnlySet : public MemoryDataSet {
     public:
         using MemoryDataSet::MemoryDataSet;

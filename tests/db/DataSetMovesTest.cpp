@@ -15,21 +15,13 @@
 
 namespace {
 
-// Each case shows and names itself by its `what` in test output and in ctest's list.
-template <typename Case>
-auto PrintTo(const Case& c, std::ostream* out) -> decltype(c.what, void())
-{
-    *out << c.what;
-}
-template <typename Case>
-std::string caseName(const ::testing::TestParamInfo<Case>& info)
-{
+// Each case names itself by its `what` in test output and in ctest's list.
+template <typename Case> std::string caseName(const ::testing::TestParamInfo<Case>& info) {
     std::string name;
     for (const char ch : std::string(info.param.what))
         name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
     return name;
 }
-
 
 struct FlagCase {
     const char* what;
@@ -40,10 +32,13 @@ struct FlagCase {
     const char* current; // the "Name" of the current row, "" when none
 };
 
+void PrintTo(const FlagCase& c, std::ostream* out) {
+    *out << c.what;
+}
+
 class FlagTest : public ::testing::TestWithParam<FlagCase> {};
 
-TEST_P(FlagTest, BeginningAndEndOfTable)
-{
+TEST_P(FlagTest, BeginningAndEndOfTable) {
     const FlagCase& c = GetParam();
     auto dataSet = makeNamedRows(c.rows);
     if (c.act)
@@ -58,41 +53,110 @@ const std::vector<std::string> abc{"a", "b", "c"};
 
 INSTANTIATE_TEST_SUITE_P(
     Table, FlagTest,
-    ::testing::Values(
-        FlagCase{"closed", abc, nullptr, true, true, ""},
-        FlagCase{"open", abc, [](TDataSet& s) { s.open(); }, true, false, "a"},
-        FlagCase{"open empty", {}, [](TDataSet& s) { s.open(); }, true, true, ""},
-        FlagCase{"first", abc, [](TDataSet& s) { s.open(); s.next(); s.first(); }, true, false, "a"},
-        FlagCase{"last", abc, [](TDataSet& s) { s.open(); s.last(); }, false, true, "c"},
-        FlagCase{"next to the middle", abc, [](TDataSet& s) { s.open(); s.next(); }, false, false, "b"},
-        FlagCase{"next onto the last row", abc, [](TDataSet& s) { s.open(); s.next(); s.next(); }, false, false, "c"},
-        FlagCase{"next on the last row", abc,
-                 [](TDataSet& s) { s.open(); s.next(); s.next(); s.next(); }, false, true, "c"},
-        FlagCase{"prior from the last", abc, [](TDataSet& s) { s.open(); s.last(); s.prior(); }, false, false, "b"},
-        FlagCase{"prior on the first row", abc,
-                 [](TDataSet& s) { s.open(); s.next(); s.prior(); s.prior(); }, true, false, "a"},
-        FlagCase{"post after last", abc,
-                 [](TDataSet& s) {
-                     s.open();
-                     s.last();
-                     s.edit();
-                     s.fieldByName(QStringLiteral("Count"))->setAsString("7");
-                     s.post();
-                 },
-                 false, false, "c"},
-        FlagCase{"post after open", abc,
-                 [](TDataSet& s) {
-                     s.open();
-                     s.edit();
-                     s.fieldByName(QStringLiteral("Count"))->setAsString("7");
-                     s.post();
-                 },
-                 false, false, "a"},
-        FlagCase{"moveBy short of the end", abc, [](TDataSet& s) { s.open(); s.moveBy(1); }, false, false, "b"},
-        FlagCase{"moveBy past the end", abc, [](TDataSet& s) { s.open(); s.moveBy(10); }, false, true, "c"},
-        FlagCase{"moveBy past the start", abc, [](TDataSet& s) { s.open(); s.last(); s.moveBy(-10); }, true, false, "a"},
-        FlagCase{"last on an empty set", {}, [](TDataSet& s) { s.open(); s.last(); }, true, true, ""},
-        FlagCase{"closed after use", abc, [](TDataSet& s) { s.open(); s.next(); s.close(); }, true, true, ""}),
+    ::testing::Values(FlagCase{"closed", abc, nullptr, true, true, ""},
+                      FlagCase{"open", abc, [](TDataSet& s) { s.open(); }, true, false, "a"},
+                      FlagCase{"open empty", {}, [](TDataSet& s) { s.open(); }, true, true, ""},
+                      FlagCase{"first", abc,
+                               [](TDataSet& s) {
+                                   s.open();
+                                   s.next();
+                                   s.first();
+                               },
+                               true, false, "a"},
+                      FlagCase{"last", abc,
+                               [](TDataSet& s) {
+                                   s.open();
+                                   s.last();
+                               },
+                               false, true, "c"},
+                      FlagCase{"next to the middle", abc,
+                               [](TDataSet& s) {
+                                   s.open();
+                                   s.next();
+                               },
+                               false, false, "b"},
+                      FlagCase{"next onto the last row", abc,
+                               [](TDataSet& s) {
+                                   s.open();
+                                   s.next();
+                                   s.next();
+                               },
+                               false, false, "c"},
+                      FlagCase{"next on the last row", abc,
+                               [](TDataSet& s) {
+                                   s.open();
+                                   s.next();
+                                   s.next();
+                                   s.next();
+                               },
+                               false, true, "c"},
+                      FlagCase{"prior from the last", abc,
+                               [](TDataSet& s) {
+                                   s.open();
+                                   s.last();
+                                   s.prior();
+                               },
+                               false, false, "b"},
+                      FlagCase{"prior on the first row", abc,
+                               [](TDataSet& s) {
+                                   s.open();
+                                   s.next();
+                                   s.prior();
+                                   s.prior();
+                               },
+                               true, false, "a"},
+                      FlagCase{"post after last", abc,
+                               [](TDataSet& s) {
+                                   s.open();
+                                   s.last();
+                                   s.edit();
+                                   s.fieldByName(QStringLiteral("Count"))->setAsString("7");
+                                   s.post();
+                               },
+                               false, false, "c"},
+                      FlagCase{"post after open", abc,
+                               [](TDataSet& s) {
+                                   s.open();
+                                   s.edit();
+                                   s.fieldByName(QStringLiteral("Count"))->setAsString("7");
+                                   s.post();
+                               },
+                               false, false, "a"},
+                      FlagCase{"moveBy short of the end", abc,
+                               [](TDataSet& s) {
+                                   s.open();
+                                   s.moveBy(1);
+                               },
+                               false, false, "b"},
+                      FlagCase{"moveBy past the end", abc,
+                               [](TDataSet& s) {
+                                   s.open();
+                                   s.moveBy(10);
+                               },
+                               false, true, "c"},
+                      FlagCase{"moveBy past the start", abc,
+                               [](TDataSet& s) {
+                                   s.open();
+                                   s.last();
+                                   s.moveBy(-10);
+                               },
+                               true, false, "a"},
+                      FlagCase{"last on an empty set",
+                               {},
+                               [](TDataSet& s) {
+                                   s.open();
+                                   s.last();
+                               },
+                               true,
+                               true,
+                               ""},
+                      FlagCase{"closed after use", abc,
+                               [](TDataSet& s) {
+                                   s.open();
+                                   s.next();
+                                   s.close();
+                               },
+                               true, true, ""}),
     caseName<FlagCase>);
 
 struct ScrollCase {
@@ -103,10 +167,13 @@ struct ScrollCase {
     int afterScroll;
 };
 
+void PrintTo(const ScrollCase& c, std::ostream* out) {
+    *out << c.what;
+}
+
 class AfterScrollTest : public ::testing::TestWithParam<ScrollCase> {};
 
-TEST_P(AfterScrollTest, OncePerMove)
-{
+TEST_P(AfterScrollTest, OncePerMove) {
     const ScrollCase& c = GetParam();
     auto dataSet = makeNamedRows(c.rows);
     EventCounter counter;
@@ -127,18 +194,22 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ScrollCase{"open with rows", five, nullptr, [](TDataSet& s) { s.open(); }, 1},
         ScrollCase{"open empty", {}, nullptr, [](TDataSet& s) { s.open(); }, 0},
-        ScrollCase{"first while on the first row", five, nothing, [](TDataSet& s) { s.first(); }, 1},
+        ScrollCase{"first while on the first row", five, nothing, [](TDataSet& s) { s.first(); },
+                   1},
         ScrollCase{"last", five, nothing, [](TDataSet& s) { s.last(); }, 1},
         ScrollCase{"next", five, nothing, [](TDataSet& s) { s.next(); }, 1},
-        ScrollCase{"next from the last row", five, [](TDataSet& s) { s.moveBy(4); }, [](TDataSet& s) { s.next(); }, 1},
-        ScrollCase{"next at end of table", five, [](TDataSet& s) { s.last(); }, [](TDataSet& s) { s.next(); }, 0},
+        ScrollCase{"next from the last row", five, [](TDataSet& s) { s.moveBy(4); },
+                   [](TDataSet& s) { s.next(); }, 1},
+        ScrollCase{"next at end of table", five, [](TDataSet& s) { s.last(); },
+                   [](TDataSet& s) { s.next(); }, 0},
         ScrollCase{"prior", five, [](TDataSet& s) { s.last(); }, [](TDataSet& s) { s.prior(); }, 1},
         ScrollCase{"a page (moveBy 3)", five, nothing, [](TDataSet& s) { s.moveBy(3); }, 1},
         ScrollCase{"moveBy 0", five, nothing, [](TDataSet& s) { s.moveBy(0); }, 0},
         ScrollCase{"gotoBookmark", five, nothing, [](TDataSet& s) { s.gotoBookmark(3); }, 1},
         ScrollCase{"insert", five, nothing, [](TDataSet& s) { s.insert(); }, 1},
         ScrollCase{"append", five, nothing, [](TDataSet& s) { s.append(); }, 1},
-        ScrollCase{"cancel of an insert", five, [](TDataSet& s) { s.insert(); }, [](TDataSet& s) { s.cancel(); }, 1},
+        ScrollCase{"cancel of an insert", five, [](TDataSet& s) { s.insert(); },
+                   [](TDataSet& s) { s.cancel(); }, 1},
         ScrollCase{"edit", five, nothing, [](TDataSet& s) { s.edit(); }, 0},
         ScrollCase{"post", five,
                    [](TDataSet& s) {
@@ -146,7 +217,8 @@ INSTANTIATE_TEST_SUITE_P(
                        s.fieldByName(QStringLiteral("Name"))->setAsString("z");
                    },
                    [](TDataSet& s) { s.post(); }, 0},
-        ScrollCase{"cancel of an edit", five, [](TDataSet& s) { s.edit(); }, [](TDataSet& s) { s.cancel(); }, 0},
+        ScrollCase{"cancel of an edit", five, [](TDataSet& s) { s.edit(); },
+                   [](TDataSet& s) { s.cancel(); }, 0},
         ScrollCase{"delete", five, nothing, [](TDataSet& s) { s.remove(); }, 1},
         ScrollCase{"refresh", five, nothing, [](TDataSet& s) { s.refresh(); }, 0},
         ScrollCase{"close", five, nothing, [](TDataSet& s) { s.close(); }, 0},
@@ -160,8 +232,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A window sized by the links: walking a long set keeps only bufferCount rows and reads each
 // row once, and moving to the end reads only the last rows.
-TEST(DataSetWindow, HoldsBufferCountRowsNeverEveryRowPassed)
-{
+TEST(DataSetWindow, HoldsBufferCountRowsNeverEveryRowPassed) {
     std::vector<std::string> names;
     for (int i = 0; i < 1000; ++i)
         names.push_back("r" + std::to_string(i));
@@ -191,12 +262,15 @@ struct WindowCase {
     const char* window;
 };
 
+void PrintTo(const WindowCase& c, std::ostream* out) {
+    *out << c.what;
+}
+
 class WindowTest : public ::testing::TestWithParam<WindowCase> {};
 
 // Rows ordered by name, a window of three: after every change the rows just before and after
 // the current one are the right ones.
-TEST_P(WindowTest, RightAroundTheCurrentRow)
-{
+TEST_P(WindowTest, RightAroundTheCurrentRow) {
     const WindowCase& c = GetParam();
     auto dataSet = makeNamedRows({"a", "c", "e", "g", "i"});
     dataSet->setOrderColumn(0);
@@ -210,8 +284,7 @@ TEST_P(WindowTest, RightAroundTheCurrentRow)
     EXPECT_EQ(windowText(*dataSet), c.window) << c.what;
 }
 
-void setName(TDataSet& s, const char* text)
-{
+void setName(TDataSet& s, const char* text) {
     s.fieldByName(QStringLiteral("Name"))->setAsString(text);
 }
 
@@ -222,23 +295,64 @@ INSTANTIATE_TEST_SUITE_P(
         WindowCase{"next within the window", [](TDataSet& s) { s.moveBy(2); }, "a c *e"},
         WindowCase{"next past the window", [](TDataSet& s) { s.moveBy(3); }, "c e *g"},
         WindowCase{"last", [](TDataSet& s) { s.last(); }, "e g *i"},
-        WindowCase{"prior past the window", [](TDataSet& s) { s.last(); s.moveBy(-3); }, "*c e g"},
-        WindowCase{"insert in the middle", [](TDataSet& s) { s.moveBy(2); s.insert(); }, "a c *+"},
+        WindowCase{"prior past the window",
+                   [](TDataSet& s) {
+                       s.last();
+                       s.moveBy(-3);
+                   },
+                   "*c e g"},
+        WindowCase{"insert in the middle",
+                   [](TDataSet& s) {
+                       s.moveBy(2);
+                       s.insert();
+                   },
+                   "a c *+"},
         WindowCase{"append", [](TDataSet& s) { s.append(); }, "g i *+"},
-        WindowCase{"post of an inserted row", [](TDataSet& s) { s.moveBy(2); s.insert(); setName(s, "d"); s.post(); },
+        WindowCase{"post of an inserted row",
+                   [](TDataSet& s) {
+                       s.moveBy(2);
+                       s.insert();
+                       setName(s, "d");
+                       s.post();
+                   },
                    "a c *d"},
         WindowCase{"post of a row that moves in the order",
-                   [](TDataSet& s) { s.edit(); setName(s, "h"); s.post(); }, "g *h i"},
-        WindowCase{"cancel of an insert", [](TDataSet& s) { s.next(); s.insert(); s.cancel(); }, "a *c e"},
-        WindowCase{"cancel of an append", [](TDataSet& s) { s.append(); s.cancel(); }, "e g *i"},
-        WindowCase{"delete in the middle", [](TDataSet& s) { s.moveBy(2); s.remove(); }, "a c *g"},
-        WindowCase{"delete of the last row", [](TDataSet& s) { s.last(); s.remove(); }, "c e *g"},
+                   [](TDataSet& s) {
+                       s.edit();
+                       setName(s, "h");
+                       s.post();
+                   },
+                   "g *h i"},
+        WindowCase{"cancel of an insert",
+                   [](TDataSet& s) {
+                       s.next();
+                       s.insert();
+                       s.cancel();
+                   },
+                   "a *c e"},
+        WindowCase{"cancel of an append",
+                   [](TDataSet& s) {
+                       s.append();
+                       s.cancel();
+                   },
+                   "e g *i"},
+        WindowCase{"delete in the middle",
+                   [](TDataSet& s) {
+                       s.moveBy(2);
+                       s.remove();
+                   },
+                   "a c *g"},
+        WindowCase{"delete of the last row",
+                   [](TDataSet& s) {
+                       s.last();
+                       s.remove();
+                   },
+                   "c e *g"},
         WindowCase{"delete of the first row", [](TDataSet& s) { s.remove(); }, "*c e g"},
         WindowCase{"gotoBookmark", [](TDataSet& s) { s.gotoBookmark(4); }, "e *g i"}),
     caseName<WindowCase>);
 
-TEST(DataSetWindow, EmptyAfterTheOnlyRowIsDeleted)
-{
+TEST(DataSetWindow, EmptyAfterTheOnlyRowIsDeleted) {
     auto dataSet = makeNamedRows({"a"});
     dataSet->open();
     dataSet->remove();
@@ -248,8 +362,7 @@ TEST(DataSetWindow, EmptyAfterTheOnlyRowIsDeleted)
     EXPECT_EQ(dataSet->fieldByName(QStringLiteral("Name"))->asString(), "");
 }
 
-TEST(DataSetMoves, MoveByReportsTheDistanceMoved)
-{
+TEST(DataSetMoves, MoveByReportsTheDistanceMoved) {
     auto dataSet = makeNamedRows(five);
     dataSet->open();
     EXPECT_EQ(dataSet->moveBy(3), 3);
@@ -258,8 +371,7 @@ TEST(DataSetMoves, MoveByReportsTheDistanceMoved)
     EXPECT_EQ(dataSet->moveBy(-10), -2);
 }
 
-TEST(DataSetMoves, MovesOnAClosedSetAreRefused)
-{
+TEST(DataSetMoves, MovesOnAClosedSetAreRefused) {
     auto dataSet = makeNamedRows(five);
     try {
         dataSet->next();
@@ -269,16 +381,14 @@ TEST(DataSetMoves, MovesOnAClosedSetAreRefused)
     }
 }
 
-TEST(DataSetMoves, GotoBookmarkOfAMissingRow)
-{
+TEST(DataSetMoves, GotoBookmarkOfAMissingRow) {
     auto dataSet = makeNamedRows(five);
     dataSet->open();
     EXPECT_THROW(dataSet->gotoBookmark(99), EDatabaseError);
     EXPECT_EQ(dataSet->fieldByName(QStringLiteral("Name"))->asString(), "a");
 }
 
-TEST(DataSetMoves, RecordCountAndPlaceAreAskedOnlyWhenNeeded)
-{
+TEST(DataSetMoves, RecordCountAndPlaceAreAskedOnlyWhenNeeded) {
     auto dataSet = makeNamedRows(five);
     dataSet->open();
     dataSet->last();
@@ -292,8 +402,7 @@ TEST(DataSetMoves, RecordCountAndPlaceAreAskedOnlyWhenNeeded)
     EXPECT_EQ(dataSet->recordCount(), 4);
 }
 
-TEST(DataSetMoves, RefreshFindsTheNextRowWhenTheCurrentOneWasDeletedElsewhere)
-{
+TEST(DataSetMoves, RefreshFindsTheNextRowWhenTheCurrentOneWasDeletedElsewhere) {
     auto dataSet = makeNamedRows(five);
     dataSet->open();
     dataSet->next();

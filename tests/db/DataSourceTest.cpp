@@ -12,21 +12,13 @@
 
 namespace {
 
-// Each case shows and names itself by its `what` in test output and in ctest's list.
-template <typename Case>
-auto PrintTo(const Case& c, std::ostream* out) -> decltype(c.what, void())
-{
-    *out << c.what;
-}
-template <typename Case>
-std::string caseName(const ::testing::TestParamInfo<Case>& info)
-{
+// Each case names itself by its `what` in test output and in ctest's list.
+template <typename Case> std::string caseName(const ::testing::TestParamInfo<Case>& info) {
     std::string name;
     for (const char ch : std::string(info.param.what))
         name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
     return name;
 }
-
 
 struct HistoryCase {
     const char* what;
@@ -34,10 +26,13 @@ struct HistoryCase {
     const char* history;
 };
 
+void PrintTo(const HistoryCase& c, std::ostream* out) {
+    *out << c.what;
+}
+
 class LinkHistoryTest : public ::testing::TestWithParam<HistoryCase> {};
 
-TEST_P(LinkHistoryTest, Notifications)
-{
+TEST_P(LinkHistoryTest, Notifications) {
     const HistoryCase& c = GetParam();
     auto s = makeNamedRows({"a", "b", "c", "d"});
     TDataSource source;
@@ -58,18 +53,35 @@ INSTANTIATE_TEST_SUITE_P(
         HistoryCase{"next past the window", [](TDataSet& s) { s.moveBy(2); }, "scrolled(1) "},
         HistoryCase{"last", [](TDataSet& s) { s.last(); }, "changed "},
         HistoryCase{"edit", [](TDataSet& s) { s.edit(); }, "editing record(-) "},
-        HistoryCase{"field write", [](TDataSet& s) { s.edit(); s.fieldByName(QStringLiteral("Name"))->setAsString("x"); },
+        HistoryCase{"field write",
+                    [](TDataSet& s) {
+                        s.edit();
+                        s.fieldByName(QStringLiteral("Name"))->setAsString("x");
+                    },
                     "editing record(-) record(Name) "},
-        HistoryCase{"post", [](TDataSet& s) { s.edit(); s.post(); }, "editing record(-) update changed editing "},
-        HistoryCase{"cancel", [](TDataSet& s) { s.edit(); s.cancel(); }, "editing record(-) editing record(-) "},
+        HistoryCase{"post",
+                    [](TDataSet& s) {
+                        s.edit();
+                        s.post();
+                    },
+                    "editing record(-) update changed editing "},
+        HistoryCase{"cancel",
+                    [](TDataSet& s) {
+                        s.edit();
+                        s.cancel();
+                    },
+                    "editing record(-) editing record(-) "},
         HistoryCase{"insert", [](TDataSet& s) { s.insert(); }, "changed editing "},
         HistoryCase{"close", [](TDataSet& s) { s.close(); }, "active "},
-        HistoryCase{"move with a pending edit", [](TDataSet& s) { s.edit(); s.next(); },
+        HistoryCase{"move with a pending edit",
+                    [](TDataSet& s) {
+                        s.edit();
+                        s.next();
+                    },
                     "editing record(-) update editing record(-) scrolled(0) "}),
     caseName<HistoryCase>);
 
-TEST(DataSource, LinksSeeTheWindowThroughTheirBufferCount)
-{
+TEST(DataSource, LinksSeeTheWindowThroughTheirBufferCount) {
     auto s = makeNamedRows({"a", "b", "c", "d"});
     TDataSource source;
     source.setDataSet(s.get());
@@ -90,8 +102,7 @@ TEST(DataSource, LinksSeeTheWindowThroughTheirBufferCount)
     EXPECT_TRUE(navigator.editing());
 }
 
-TEST(DataSource, ChangingTheDataSetMovesTheLinks)
-{
+TEST(DataSource, ChangingTheDataSetMovesTheLinks) {
     auto first = makeNamedRows({"a"});
     auto second = makeNamedRows({"b"}, "Mem2");
     TDataSource source;
@@ -107,8 +118,7 @@ TEST(DataSource, ChangingTheDataSetMovesTheLinks)
     EXPECT_EQ(link.dataSet(), second.get());
 }
 
-TEST(DataSource, EitherMayGoFirst)
-{
+TEST(DataSource, EitherMayGoFirst) {
     auto s = makeNamedRows({"a"});
     {
         auto source = std::make_unique<TDataSource>();

@@ -2,8 +2,8 @@
 
 #include "db/Field.h"
 
-std::unique_ptr<MemoryDataSet> makeNamedRows(const std::vector<std::string>& names, const char* component)
-{
+std::unique_ptr<MemoryDataSet> makeNamedRows(const std::vector<std::string>& names,
+                                             const char* component) {
     auto dataSet = std::make_unique<MemoryDataSet>(std::vector<TFieldDef>{
         {"Name", TFieldType::ftString, 10, false},
         {"Count", TFieldType::ftInteger, 0, false},
@@ -15,8 +15,7 @@ std::unique_ptr<MemoryDataSet> makeNamedRows(const std::vector<std::string>& nam
     return dataSet;
 }
 
-std::string windowText(TDataSet& dataSet)
-{
+std::string windowText(TDataSet& dataSet) {
     std::string text;
     TField* field = dataSet.findField(QStringLiteral("Name"));
     for (int row = 0; row < dataSet.windowRowCount(); ++row) {
@@ -25,14 +24,14 @@ std::string windowText(TDataSet& dataSet)
         if (row == dataSet.activeWindowRow())
             text += "*";
         const QString shown = field ? field->displayTextAt(row) : QString();
-        text += shown.isEmpty() && row == dataSet.activeWindowRow() && dataSet.state() == TDataSetState::dsInsert
+        text += shown.isEmpty() && row == dataSet.activeWindowRow() &&
+                        dataSet.state() == TDataSetState::dsInsert
                     ? std::string("+")
                     : shown.toStdString();
     }
     return text;
 }
 
-void RecordingLink::recordChanged(TField* field)
-{
+void RecordingLink::recordChanged(TField* field) {
     history += "record(" + (field ? field->fieldName().toStdString() : std::string("-")) + ") ";
 }

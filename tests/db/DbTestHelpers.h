@@ -10,7 +10,8 @@
 #include <string>
 
 // Columns "Name" (text 10) and "Count" (integer); rows named by `names`, counts 1, 2, 3...
-std::unique_ptr<MemoryDataSet> makeNamedRows(const std::vector<std::string>& names, const char* component = "Mem1");
+std::unique_ptr<MemoryDataSet> makeNamedRows(const std::vector<std::string>& names,
+                                             const char* component = "Mem1");
 
 // "a b *c": the window's rows by the "Name" field, the current one starred; a new row as "+".
 std::string windowText(TDataSet& dataSet);
@@ -21,11 +22,12 @@ public:
     std::function<void()> onUpdateData; // the control's pending input, written on request
     void activeChanged() override { history += "active "; }
     void dataSetChanged() override { history += "changed "; }
-    void dataSetScrolled(int distance) override { history += "scrolled(" + std::to_string(distance) + ") "; }
+    void dataSetScrolled(int distance) override {
+        history += "scrolled(" + std::to_string(distance) + ") ";
+    }
     void recordChanged(TField* field) override;
     void editingChanged() override { history += "editing "; }
-    void updateData() override
-    {
+    void updateData() override {
         history += "update ";
         if (onUpdateData)
             onUpdateData();
@@ -35,8 +37,7 @@ public:
 // Counts AfterScroll (and other events when asked) of a data set.
 struct EventCounter {
     int afterScroll = 0;
-    void attach(TDataSet& dataSet)
-    {
+    void attach(TDataSet& dataSet) {
         dataSet.AfterScroll = [this](TDataSet*) { ++afterScroll; };
     }
 };

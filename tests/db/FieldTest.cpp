@@ -9,8 +9,7 @@
 
 namespace {
 
-std::string errorOf(const std::function<void()>& action)
-{
+std::string errorOf(const std::function<void()>& action) {
     try {
         action();
     } catch (const Exception& e) {
@@ -19,8 +18,7 @@ std::string errorOf(const std::function<void()>& action)
     return "(no error)";
 }
 
-std::unique_ptr<MemoryDataSet> makeTyped()
-{
+std::unique_ptr<MemoryDataSet> makeTyped() {
     auto s = std::make_unique<MemoryDataSet>(std::vector<TFieldDef>{
         {"Data Path", TFieldType::ftString, 80, false},
         {"Case Number", TFieldType::ftInteger, 0, false},
@@ -31,21 +29,22 @@ std::unique_ptr<MemoryDataSet> makeTyped()
         {"Done", TFieldType::ftBoolean, 0, false},
     });
     s->setObjectName(QStringLiteral("AdsTable1"));
-    s->addRow({TValue{std::string("C:\\DATA\\   ")}, TValue{std::int64_t{12}}, TValue{std::int64_t{7}},
-               TValue{std::string("2020-03-04")}, TValue{1.5}, TValue{0.25}, TValue{std::int64_t{1}}});
+    s->addRow({TValue{std::string("C:\\DATA\\   ")}, TValue{std::int64_t{12}},
+               TValue{std::int64_t{7}}, TValue{std::string("2020-03-04")}, TValue{1.5},
+               TValue{0.25}, TValue{std::int64_t{1}}});
     s->addRow({});
     return s;
 }
 
-TEST(Fields, DefaultFieldsFollowTheDefinitions)
-{
+TEST(Fields, DefaultFieldsFollowTheDefinitions) {
     auto s = makeTyped();
     s->open();
     ASSERT_EQ(s->fields().size(), 7u);
     const std::vector<std::pair<const char*, TFieldType>> expected{
-        {"Data Path", TFieldType::ftString}, {"Case Number", TFieldType::ftInteger},
+        {"Data Path", TFieldType::ftString},     {"Case Number", TFieldType::ftInteger},
         {"Entry Number", TFieldType::ftAutoInc}, {"Date From", TFieldType::ftDate},
-        {"Amount", TFieldType::ftCurrency}, {"Rate", TFieldType::ftFloat}, {"Done", TFieldType::ftBoolean}};
+        {"Amount", TFieldType::ftCurrency},      {"Rate", TFieldType::ftFloat},
+        {"Done", TFieldType::ftBoolean}};
     for (size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(s->fields()[i]->fieldName(), QString::fromLatin1(expected[i].first));
         EXPECT_EQ(s->fields()[i]->dataType(), expected[i].second);
@@ -60,14 +59,16 @@ struct TextCase {
     const char* display;
 };
 
-TEST(Fields, TextOfEachKind)
-{
+TEST(Fields, TextOfEachKind) {
     auto s = makeTyped();
     s->open();
-    const std::vector<TextCase> cases{
-        {"Data Path", "C:\\DATA\\", "C:\\DATA\\"}, {"Case Number", "12", "12"}, {"Entry Number", "7", "7"},
-        {"Date From", "03/04/2020", "03/04/2020"}, {"Amount", "1.50", "1.50"},   {"Rate", "0.25", "0.25"},
-        {"Done", "True", "True"}};
+    const std::vector<TextCase> cases{{"Data Path", "C:\\DATA\\", "C:\\DATA\\"},
+                                      {"Case Number", "12", "12"},
+                                      {"Entry Number", "7", "7"},
+                                      {"Date From", "03/04/2020", "03/04/2020"},
+                                      {"Amount", "1.50", "1.50"},
+                                      {"Rate", "0.25", "0.25"},
+                                      {"Done", "True", "True"}};
     for (const auto& c : cases) {
         TField* field = s->fieldByName(QString::fromLatin1(c.field));
         EXPECT_EQ(field->asString(), c.asString) << c.field;
@@ -80,17 +81,17 @@ TEST(Fields, TextOfEachKind)
     }
 }
 
-TEST(Fields, FieldByNameIgnoresCaseAndNamesAMissingField)
-{
+TEST(Fields, FieldByNameIgnoresCaseAndNamesAMissingField) {
     auto s = makeTyped();
     s->open();
-    EXPECT_EQ(s->fieldByName(QStringLiteral("data path"))->fieldName(), QStringLiteral("Data Path"));
-    EXPECT_EQ(errorOf([&] { s->fieldByName(QStringLiteral("Path")); }), "AdsTable1: Field 'Path' not found");
+    EXPECT_EQ(s->fieldByName(QStringLiteral("data path"))->fieldName(),
+              QStringLiteral("Data Path"));
+    EXPECT_EQ(errorOf([&] { s->fieldByName(QStringLiteral("Path")); }),
+              "AdsTable1: Field 'Path' not found");
 }
 
 // Broke before: a longer text was cut to the width without a message.
-TEST(Fields, ATextWiderThanTheFieldIsRefusedAndTheRowKeepsItsValue)
-{
+TEST(Fields, ATextWiderThanTheFieldIsRefusedAndTheRowKeepsItsValue) {
     auto s = makeTyped();
     s->open();
     s->edit();
@@ -103,8 +104,7 @@ TEST(Fields, ATextWiderThanTheFieldIsRefusedAndTheRowKeepsItsValue)
     EXPECT_EQ(path->asString(), std::string(80, 'x'));
 }
 
-TEST(Fields, EmptyTextIsTheEmptyValue)
-{
+TEST(Fields, EmptyTextIsTheEmptyValue) {
     auto s = makeTyped();
     s->open();
     s->edit();
@@ -120,20 +120,22 @@ struct ConvertCase {
     const char* result; // asString afterwards, or the error
 };
 
-TEST(Fields, ConversionsAndTheirRefusals)
-{
+TEST(Fields, ConversionsAndTheirRefusals) {
     const std::vector<ConvertCase> cases{
         {"Case Number", "42", "42"},
         {"Case Number", " -5 ", "-5"},
-        {"Case Number", "4x", "AdsTable1: '4x' is not a valid integer value for field 'Case Number'"},
+        {"Case Number", "4x",
+         "AdsTable1: '4x' is not a valid integer value for field 'Case Number'"},
         {"Case Number", "3000000000",
-         "AdsTable1: 3000000000 is not a valid value for field 'Case Number'. The allowed range is -2147483648 to "
+         "AdsTable1: 3000000000 is not a valid value for field 'Case Number'. The allowed range is "
+         "-2147483648 to "
          "2147483647"},
         {"Case Number", "", ""},
         {"Date From", "12/31/2021", "12/31/2021"},
         {"Date From", "2021-01-02", "01/02/2021"},
         {"Date From", "1/2/2021", "01/02/2021"},
-        {"Date From", "31/12/2021", "AdsTable1: '31/12/2021' is not a valid date for field 'Date From'"},
+        {"Date From", "31/12/2021",
+         "AdsTable1: '31/12/2021' is not a valid date for field 'Date From'"},
         {"Amount", "2.5", "2.50"},
         {"Rate", "x", "AdsTable1: 'x' is not a valid floating point value for field 'Rate'"},
         {"Done", "false", "False"},
@@ -146,12 +148,12 @@ TEST(Fields, ConversionsAndTheirRefusals)
         s->edit();
         TField* field = s->fieldByName(QString::fromLatin1(c.field));
         const std::string error = errorOf([&] { field->setAsString(c.typed); });
-        EXPECT_EQ(error == "(no error)" ? field->asString() : error, c.result) << c.field << " <- " << c.typed;
+        EXPECT_EQ(error == "(no error)" ? field->asString() : error, c.result)
+            << c.field << " <- " << c.typed;
     }
 }
 
-TEST(Fields, DateIsStoredInItsStoredForm)
-{
+TEST(Fields, DateIsStoredInItsStoredForm) {
     auto s = makeTyped();
     s->open();
     s->edit();
@@ -160,8 +162,7 @@ TEST(Fields, DateIsStoredInItsStoredForm)
     EXPECT_NE(s->storedRow(1).find("|2019-07-08|"), std::string::npos) << s->storedRow(1);
 }
 
-TEST(Fields, ValidCharactersByKind)
-{
+TEST(Fields, ValidCharactersByKind) {
     TIntegerField integer;
     TDateField date;
     TStringField text;
@@ -176,8 +177,7 @@ TEST(Fields, ValidCharactersByKind)
 class PersistentFields : public ::testing::Test {
 protected:
     std::unique_ptr<MemoryDataSet> set = makeTyped();
-    TField* add(TField* field, const char* name, int size = 0)
-    {
+    TField* add(TField* field, const char* name, int size = 0) {
         field->setParent(&owner);
         field->setFieldName(QString::fromLatin1(name));
         field->setSize(size);
@@ -187,8 +187,7 @@ protected:
     QObject owner;
 };
 
-TEST_F(PersistentFields, BindByNameAndOnlyThoseAreFields)
-{
+TEST_F(PersistentFields, BindByNameAndOnlyThoseAreFields) {
     TField* number = add(new TIntegerField, "Case Number");
     TField* path = add(new TStringField, "data path", 8);
     set->open();
@@ -208,10 +207,10 @@ struct BindCase {
     const char* error; // "" when it binds
 };
 
-TEST_F(PersistentFields, BindingErrors)
-{
+TEST_F(PersistentFields, BindingErrors) {
     const std::vector<BindCase> cases{
-        {"missing column", [] { return new TStringField; }, "Chart Number", "AdsTable1: Field 'Chart Number' not found"},
+        {"missing column", [] { return new TStringField; }, "Chart Number",
+         "AdsTable1: Field 'Chart Number' not found"},
         {"integer over text", [] { return new TIntegerField; }, "Data Path",
          "AdsTable1: Type mismatch for field 'Data Path', expecting: Integer actual: String"},
         {"text over integer", [] { return new TStringField; }, "Case Number",
@@ -239,16 +238,15 @@ TEST_F(PersistentFields, BindingErrors)
     }
 }
 
-TEST_F(PersistentFields, AFieldCannotJoinAnOpenSet)
-{
+TEST_F(PersistentFields, AFieldCannotJoinAnOpenSet) {
     set->open();
     TStringField field;
     field.setFieldName(QStringLiteral("Data Path"));
-    EXPECT_EQ(errorOf([&] { field.setDataSet(set.get()); }), "AdsTable1: Cannot perform this operation on an open dataset");
+    EXPECT_EQ(errorOf([&] { field.setDataSet(set.get()); }),
+              "AdsTable1: Cannot perform this operation on an open dataset");
 }
 
-TEST_F(PersistentFields, FieldAndSetMayGoInEitherOrder)
-{
+TEST_F(PersistentFields, FieldAndSetMayGoInEitherOrder) {
     TField* field = add(new TStringField, "Data Path", 80);
     set->open();
     set.reset();
@@ -262,8 +260,7 @@ TEST_F(PersistentFields, FieldAndSetMayGoInEitherOrder)
     EXPECT_TRUE(other->fields().empty());
 }
 
-TEST(Fields, TypeNames)
-{
+TEST(Fields, TypeNames) {
     EXPECT_STREQ(fieldTypeName(TFieldType::ftString), "String");
     EXPECT_STREQ(fieldTypeName(TFieldType::ftInteger), "Integer");
     EXPECT_STREQ(fieldTypeName(TFieldType::ftAutoInc), "AutoInc");

@@ -39,7 +39,7 @@ public:
 
     int rowsHandedOver = 0;
     int openCount = 0;
-    int countRequests = 0; // record count and place asked of the "store"
+    int countRequests = 0;      // record count and place asked of the "store"
     std::string refusePostWith; // when not empty, the next posts fail with this text
     std::string refuseLockWith;
     std::set<std::int64_t> locks;

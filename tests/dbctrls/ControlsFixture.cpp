@@ -14,8 +14,7 @@ namespace {
 // One application object for the whole test program, as the program itself has one.
 class ApplicationEnvironment : public ::testing::Environment {
 public:
-    void SetUp() override
-    {
+    void SetUp() override {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         static int argc = 1;
@@ -33,8 +32,7 @@ const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new Applica
 
 } // namespace
 
-void ControlsFixture::SetUp()
-{
+void ControlsFixture::SetUp() {
     setModalAnswerer([this](const TModalRequest& request) {
         boxes.push_back(request);
         TModalAnswer a;
@@ -58,16 +56,14 @@ void ControlsFixture::SetUp()
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
 }
 
-void ControlsFixture::TearDown()
-{
+void ControlsFixture::TearDown() {
     window.reset();
     source.reset();
     data.reset();
     setModalAnswerer({});
 }
 
-void ControlsFixture::makeDataSet(std::vector<TFieldDef> defs)
-{
+void ControlsFixture::makeDataSet(std::vector<TFieldDef> defs) {
     data = std::make_unique<MemoryDataSet>(std::move(defs));
     data->AfterScroll = [this](TDataSet*) { ++afterScrolls; };
     source->setDataSet(data.get());
@@ -75,55 +71,46 @@ void ControlsFixture::makeDataSet(std::vector<TFieldDef> defs)
     navigator->setDataSource(source.get());
 }
 
-void ControlsFixture::openIdName(int rows, int nameSize)
-{
+void ControlsFixture::openIdName(int rows, int nameSize) {
     makeDataSet(MemoryDataSet::idNameDefs(nameSize));
     data->fillIdName(rows);
     data->open();
     afterScrolls = 0;
 }
 
-QWidget* ControlsFixture::keyTarget() const
-{
+QWidget* ControlsFixture::keyTarget() const {
     if (QWidget* editor = grid->inplaceEditor())
         return editor;
     return grid->focusProxy();
 }
 
-void ControlsFixture::press(Qt::Key key, Qt::KeyboardModifiers mods)
-{
+void ControlsFixture::press(Qt::Key key, Qt::KeyboardModifiers mods) {
     QTest::keyClick(keyTarget(), key, mods);
 }
 
-void ControlsFixture::type(const QString& text)
-{
+void ControlsFixture::type(const QString& text) {
     for (const QChar c : text)
         QTest::keyClicks(keyTarget(), QString(c));
 }
 
-void ControlsFixture::clickCell(int shownRow, int column)
-{
+void ControlsFixture::clickCell(int shownRow, int column) {
     QTest::mouseClick(grid->cellArea(), Qt::LeftButton, Qt::NoModifier,
                       grid->cellRect(shownRow, column).center());
 }
 
-void ControlsFixture::clickButton(TNavigateBtn which)
-{
+void ControlsFixture::clickButton(TNavigateBtn which) {
     QTest::mouseClick(navigator->button(which), Qt::LeftButton);
 }
 
-std::int64_t ControlsFixture::currentId() const
-{
+std::int64_t ControlsFixture::currentId() const {
     return data->fieldByName("Id")->asInteger();
 }
 
-QString ControlsFixture::currentName() const
-{
+QString ControlsFixture::currentName() const {
     return data->fieldByName("Name")->displayText();
 }
 
-std::string ControlsFixture::enabledButtons() const
-{
+std::string ControlsFixture::enabledButtons() const {
     std::string result;
     for (int i = 0; i < TDBNavigator::ButtonCount; ++i)
         result += navigator->button(static_cast<TNavigateBtn>(i))->isEnabled() ? '1' : '0';

@@ -11,8 +11,7 @@
 
 namespace {
 
-std::vector<TFieldDef> transactionDefs()
-{
+std::vector<TFieldDef> transactionDefs() {
     return {{"Chart Number", TFieldType::ftString, 8, false},
             {"Case Number", TFieldType::ftInteger, 0, false},
             {"Date From", TFieldType::ftDate, 0, false},
@@ -22,8 +21,7 @@ std::vector<TFieldDef> transactionDefs()
             {"Transaction Type", TFieldType::ftString, 1, false}};
 }
 
-QStringList titles(const TDBGrid& grid)
-{
+QStringList titles(const TDBGrid& grid) {
     QStringList result;
     for (int c = 0; c < grid.columnCount(); ++c)
         result << grid.columnTitle(c);
@@ -34,23 +32,21 @@ QStringList titles(const TDBGrid& grid)
 
 using DBGridColumns = ControlsFixture;
 
-TEST_F(DBGridColumns, OneColumnPerFieldInFieldOrderTitledByName)
-{
+TEST_F(DBGridColumns, OneColumnPerFieldInFieldOrderTitledByName) {
     makeDataSet(transactionDefs());
     data->addRow({TValue{"AB01"}, TValue{std::int64_t{7}}, TValue{"2024-03-05"},
                   TValue{std::int64_t{11}}, TValue{"DOC"}, TValue{"99213"}, TValue{"A"}});
     data->open();
-    EXPECT_EQ(titles(*grid), (QStringList{"Chart Number", "Case Number", "Date From",
-                                          "Entry Number", "Attending Provider", "Procedure Code",
-                                          "Transaction Type"}));
+    EXPECT_EQ(titles(*grid),
+              (QStringList{"Chart Number", "Case Number", "Date From", "Entry Number",
+                           "Attending Provider", "Procedure Code", "Transaction Type"}));
     EXPECT_EQ(grid->cellText(0, 0), "AB01");
     EXPECT_EQ(grid->cellText(0, 1), "7");
     EXPECT_EQ(grid->cellText(0, 6), "A");
     EXPECT_EQ(grid->columnField(4), data->fieldByName("Attending Provider"));
 }
 
-TEST_F(DBGridColumns, PersistentFieldsAloneAreShownInTheirOwnOrder)
-{
+TEST_F(DBGridColumns, PersistentFieldsAloneAreShownInTheirOwnOrder) {
     makeDataSet({{"Id", TFieldType::ftInteger, 0, false},
                  {"Name", TFieldType::ftString, 10, false},
                  {"Hidden", TFieldType::ftString, 4, false}});
@@ -68,8 +64,7 @@ TEST_F(DBGridColumns, PersistentFieldsAloneAreShownInTheirOwnOrder)
     EXPECT_EQ(grid->cellText(0, 1), "5");
 }
 
-TEST_F(DBGridColumns, ClosingEmptiesTheGridAndAnotherDataSetRebuildsTheColumns)
-{
+TEST_F(DBGridColumns, ClosingEmptiesTheGridAndAnotherDataSetRebuildsTheColumns) {
     openIdName(3);
     ASSERT_EQ(grid->columnCount(), 2);
     data->close();
@@ -90,8 +85,7 @@ TEST_F(DBGridColumns, ClosingEmptiesTheGridAndAnotherDataSetRebuildsTheColumns)
     EXPECT_EQ(titles(*grid), (QStringList{"Id", "Name"}));
 }
 
-TEST_F(DBGridColumns, WidthsFollowFieldSizeWithinLimitsAndTitlesFit)
-{
+TEST_F(DBGridColumns, WidthsFollowFieldSizeWithinLimitsAndTitlesFit) {
     makeDataSet({{"T", TFieldType::ftString, 1, false},
                  {"Wide", TFieldType::ftString, 40, false},
                  {"Huge", TFieldType::ftString, 250, false},
@@ -104,8 +98,7 @@ TEST_F(DBGridColumns, WidthsFollowFieldSizeWithinLimitsAndTitlesFit)
     EXPECT_GE(grid->columnWidth(3), metrics.horizontalAdvance("A rather long title"));
 }
 
-TEST_F(DBGridColumns, TheOperatorCanResizeAColumn)
-{
+TEST_F(DBGridColumns, TheOperatorCanResizeAColumn) {
     openIdName(2);
     auto* view = grid->findChild<QTableView*>();
     ASSERT_NE(view, nullptr);
@@ -116,8 +109,7 @@ TEST_F(DBGridColumns, TheOperatorCanResizeAColumn)
     EXPECT_EQ(grid->columnWidth(1), 200);
 }
 
-TEST_F(DBGridColumns, TitleFontIsTheGridFont)
-{
+TEST_F(DBGridColumns, TitleFontIsTheGridFont) {
     QFont font("Sans", 9);
     grid->setFont(font);
     openIdName(1);
@@ -125,8 +117,7 @@ TEST_F(DBGridColumns, TitleFontIsTheGridFont)
     EXPECT_EQ(view->horizontalHeader()->font(), grid->font());
 }
 
-TEST_F(DBGridColumns, FieldsThatDoNotFitScrollSideways)
-{
+TEST_F(DBGridColumns, FieldsThatDoNotFitScrollSideways) {
     std::vector<TFieldDef> defs;
     for (int i = 0; i < 30; ++i)
         defs.push_back({"Field " + std::to_string(i), TFieldType::ftString, 12, false});

@@ -11,8 +11,7 @@
 
 namespace {
 
-QString editorText(const TDBGrid& grid)
-{
+QString editorText(const TDBGrid& grid) {
     auto* editor = qobject_cast<QLineEdit*>(grid.inplaceEditor());
     return editor ? editor->text() : QString("<closed>");
 }
@@ -21,8 +20,7 @@ QString editorText(const TDBGrid& grid)
 
 using DBGridEditing = ControlsFixture;
 
-TEST_F(DBGridEditing, TypingStartsAnEditEnterWritesTheCellAndLeavingTheRowPosts)
-{
+TEST_F(DBGridEditing, TypingStartsAnEditEnterWritesTheCellAndLeavingTheRowPosts) {
     openIdName(10);
     grid->setSelectedIndex(1);
     type("X");
@@ -43,8 +41,7 @@ TEST_F(DBGridEditing, TypingStartsAnEditEnterWritesTheCellAndLeavingTheRowPosts)
     EXPECT_EQ(grid->rowIndicator(1), TGridIndicator::Current);
 }
 
-TEST_F(DBGridEditing, MovingAwayWithTheEditorOpenPostsWhatWasTyped)
-{
+TEST_F(DBGridEditing, MovingAwayWithTheEditorOpenPostsWhatWasTyped) {
     openIdName(10);
     grid->setSelectedIndex(1);
     type("New");
@@ -58,8 +55,7 @@ TEST_F(DBGridEditing, MovingAwayWithTheEditorOpenPostsWhatWasTyped)
     EXPECT_FALSE(grid->editorMode());
 }
 
-TEST_F(DBGridEditing, EscapeUndoesTheCellAndASecondEscapeCancelsTheRow)
-{
+TEST_F(DBGridEditing, EscapeUndoesTheCellAndASecondEscapeCancelsTheRow) {
     openIdName(5);
     grid->setSelectedIndex(1);
     type("AB");
@@ -80,8 +76,7 @@ TEST_F(DBGridEditing, EscapeUndoesTheCellAndASecondEscapeCancelsTheRow)
     EXPECT_EQ(data->textAt(0, 1), "Name 1");
 }
 
-TEST_F(DBGridEditing, F2OpensTheEditorAndOnlyTypingStartsTheEdit)
-{
+TEST_F(DBGridEditing, F2OpensTheEditorAndOnlyTypingStartsTheEdit) {
     openIdName(3);
     grid->setSelectedIndex(1);
     press(Qt::Key_F2);
@@ -100,8 +95,7 @@ TEST_F(DBGridEditing, F2OpensTheEditorAndOnlyTypingStartsTheEdit)
     EXPECT_EQ(currentName(), "Name 1!");
 }
 
-TEST_F(DBGridEditing, InsertKeyAddsABlankRowBeforeTheCurrentOne)
-{
+TEST_F(DBGridEditing, InsertKeyAddsABlankRowBeforeTheCurrentOne) {
     openIdName(10);
     data->moveBy(2);
     press(Qt::Key_Insert);
@@ -121,8 +115,7 @@ TEST_F(DBGridEditing, InsertKeyAddsABlankRowBeforeTheCurrentOne)
     EXPECT_EQ(data->textAt(10, 1), "Added");
 }
 
-TEST_F(DBGridEditing, DownOnTheLastRowAppendsABlankRowThatIsDroppedWhenLeft)
-{
+TEST_F(DBGridEditing, DownOnTheLastRowAppendsABlankRowThatIsDroppedWhenLeft) {
     openIdName(4);
     press(Qt::Key_End, Qt::ControlModifier);
     afterScrolls = 0;
@@ -150,8 +143,7 @@ TEST_F(DBGridEditing, DownOnTheLastRowAppendsABlankRowThatIsDroppedWhenLeft)
     EXPECT_EQ(data->rows().size(), 5u);
 }
 
-TEST_F(DBGridEditing, LeavingTheGridDropsABlankNewRowButKeepsAFilledOne)
-{
+TEST_F(DBGridEditing, LeavingTheGridDropsABlankNewRowButKeepsAFilledOne) {
     openIdName(3);
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
@@ -170,8 +162,7 @@ TEST_F(DBGridEditing, LeavingTheGridDropsABlankNewRowButKeepsAFilledOne)
     EXPECT_EQ(data->state(), TDataSetState::dsInsert); // typed into: kept for the operator
 }
 
-TEST_F(DBGridEditing, DownOnAnEmptyTableAppendsAndTypingIntoItWorks)
-{
+TEST_F(DBGridEditing, DownOnAnEmptyTableAppendsAndTypingIntoItWorks) {
     openIdName(0);
     EXPECT_EQ(grid->shownRowCount(), 0);
     type("3");
@@ -183,8 +174,7 @@ TEST_F(DBGridEditing, DownOnAnEmptyTableAppendsAndTypingIntoItWorks)
     EXPECT_EQ(data->textAt(0, 0), "3");
 }
 
-TEST_F(DBGridEditing, TabMovesBetweenCellsAndOnToTheNextRow)
-{
+TEST_F(DBGridEditing, TabMovesBetweenCellsAndOnToTheNextRow) {
     openIdName(5);
     EXPECT_EQ(grid->selectedIndex(), 0);
     press(Qt::Key_Tab);
@@ -213,15 +203,13 @@ struct DeleteAnswer {
     std::size_t rowsLeft;
 };
 
-void PrintTo(const DeleteAnswer& c, std::ostream* os)
-{
+void PrintTo(const DeleteAnswer& c, std::ostream* os) {
     *os << c.name;
 }
 
 class DBGridDelete : public ControlsFixture, public ::testing::WithParamInterface<DeleteAnswer> {};
 
-TEST_P(DBGridDelete, CtrlDeleteAsksAndDeletesUnlessCancelled)
-{
+TEST_P(DBGridDelete, CtrlDeleteAsksAndDeletesUnlessCancelled) {
     openIdName(3);
     data->next();
     answer = GetParam().answer;
@@ -239,15 +227,13 @@ INSTANTIATE_TEST_SUITE_P(Answers, DBGridDelete,
                                            DeleteAnswer{"Cancel", mrCancel, 3}),
                          [](const auto& p) { return std::string(p.param.name); });
 
-TEST_F(DBGridEditing, CtrlDeleteOnAnEmptyTableAsksNothing)
-{
+TEST_F(DBGridEditing, CtrlDeleteOnAnEmptyTableAsksNothing) {
     openIdName(0);
     press(Qt::Key_Delete, Qt::ControlModifier);
     EXPECT_TRUE(boxes.empty());
 }
 
-TEST_F(DBGridEditing, AStringFieldTakesNoMoreThanItsSize)
-{
+TEST_F(DBGridEditing, AStringFieldTakesNoMoreThanItsSize) {
     openIdName(2, 5);
     grid->setSelectedIndex(1);
     type("abcdefg");
@@ -261,8 +247,7 @@ TEST_F(DBGridEditing, AStringFieldTakesNoMoreThanItsSize)
     EXPECT_EQ(currentName(), "abcde");
 }
 
-TEST_F(DBGridEditing, ANumberFieldTakesOnlyDigits)
-{
+TEST_F(DBGridEditing, ANumberFieldTakesOnlyDigits) {
     openIdName(2);
     type("x"); // not a digit: no edit starts
     EXPECT_EQ(data->state(), TDataSetState::dsBrowse);
@@ -273,8 +258,42 @@ TEST_F(DBGridEditing, ANumberFieldTakesOnlyDigits)
     EXPECT_EQ(currentId(), 12);
 }
 
-TEST_F(DBGridEditing, AFailedPostIsShownAndTheRowStaysPendingAndUsable)
+TEST_F(DBGridEditing, AReadOnlyFieldOpensNoEditor)
 {
+    makeDataSet({{"Entry Number", TFieldType::ftAutoInc, 0, false},
+                 {"Name", TFieldType::ftString, 10, false}});
+    data->addRow({TValue{std::int64_t{1}}, TValue{"One"}});
+    data->open();
+    type("5");
+    press(Qt::Key_F2);
+    EXPECT_FALSE(grid->editorMode());
+    EXPECT_EQ(data->state(), TDataSetState::dsBrowse);
+    press(Qt::Key_Tab);
+    type("T");
+    EXPECT_EQ(editorText(*grid), "T");
+}
+
+TEST_F(DBGridEditing, ATextTheFieldRefusesIsShownAndStaysInTheEditor)
+{
+    makeDataSet({{"Date From", TFieldType::ftDate, 0, false}});
+    data->addRow({TValue{"2024-01-31"}});
+    data->open();
+    type("99-99-9999");
+    press(Qt::Key_Return);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].kind, TModalKind::ErrorBox);
+    EXPECT_TRUE(grid->editorMode());
+    EXPECT_EQ(editorText(*grid), "99-99-9999");
+    press(Qt::Key_Down); // leaving the row tries the text again: still refused, no move
+    EXPECT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(data->state(), TDataSetState::dsEdit);
+    press(Qt::Key_Escape);
+    press(Qt::Key_Escape);
+    EXPECT_EQ(data->state(), TDataSetState::dsBrowse);
+    EXPECT_EQ(data->textAt(0, 0), "2024-01-31");
+}
+
+TEST_F(DBGridEditing, AFailedPostIsShownAndTheRowStaysPendingAndUsable) {
     openIdName(5);
     data->postError = "Disk full";
     grid->setSelectedIndex(1);
@@ -294,8 +313,7 @@ TEST_F(DBGridEditing, AFailedPostIsShownAndTheRowStaysPendingAndUsable)
     EXPECT_EQ(currentId(), 2);
 }
 
-TEST_F(DBGridEditing, ALockedRowIsShownAndNoEditorOpens)
-{
+TEST_F(DBGridEditing, ALockedRowIsShownAndNoEditorOpens) {
     openIdName(3);
     data->lockedBookmark = 1;
     grid->setSelectedIndex(1);
@@ -310,8 +328,7 @@ TEST_F(DBGridEditing, ALockedRowIsShownAndNoEditorOpens)
     EXPECT_EQ(currentId(), 2);
 }
 
-TEST_F(DBGridEditing, APostFromElsewhereTakesTheTextInTheEditor)
-{
+TEST_F(DBGridEditing, APostFromElsewhereTakesTheTextInTheEditor) {
     openIdName(3);
     grid->setSelectedIndex(1);
     type("ByNavigator");
@@ -327,8 +344,7 @@ TEST_F(DBGridEditing, APostFromElsewhereTakesTheTextInTheEditor)
     EXPECT_EQ(data->textAt(0, 1), "OnClose");
 }
 
-TEST_F(DBGridEditing, CancelFromTheNavigatorClosesTheEditorAndDropsTheText)
-{
+TEST_F(DBGridEditing, CancelFromTheNavigatorClosesTheEditorAndDropsTheText) {
     openIdName(3);
     grid->setSelectedIndex(1);
     type("Gone");
@@ -338,8 +354,7 @@ TEST_F(DBGridEditing, CancelFromTheNavigatorClosesTheEditorAndDropsTheText)
     EXPECT_EQ(currentName(), "Name 1");
 }
 
-TEST_F(DBGridEditing, AReadOnlyDataSetTakesNoInput)
-{
+TEST_F(DBGridEditing, AReadOnlyDataSetTakesNoInput) {
     openIdName(3);
     data->modifiable = false;
     type("A");

@@ -15,8 +15,7 @@ namespace {
 
 class DBGridModelTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         data.fillIdName(40);
         source.setDataSet(&data);
         link.setDataSource(&source);
@@ -30,8 +29,7 @@ protected:
     }
 
     // The indicators of the shown rows as one string: '.' none, '>' current, 'I' edit, '*' insert.
-    std::string indicators() const
-    {
+    std::string indicators() const {
         std::string result;
         for (int r = 0; r < model.rowCount(); ++r) {
             const auto kind = static_cast<TGridIndicator>(
@@ -44,8 +42,7 @@ protected:
         return result;
     }
 
-    std::string column(int c) const
-    {
+    std::string column(int c) const {
         std::string result;
         for (int r = 0; r < model.rowCount(); ++r)
             result += (r ? "," : "") + model.index(r, c).data().toString().toStdString();
@@ -56,18 +53,15 @@ protected:
     TDataSource source;
     TControlDataLink link;
     TDBGridModel model{link};
-    QAbstractItemModelTester tester{&model,
-                                    QAbstractItemModelTester::FailureReportingMode::Fatal};
+    QAbstractItemModelTester tester{&model, QAbstractItemModelTester::FailureReportingMode::Fatal};
 };
 
-TEST_F(DBGridModelTest, ClosedIsEmpty)
-{
+TEST_F(DBGridModelTest, ClosedIsEmpty) {
     EXPECT_EQ(model.rowCount(), 0);
     EXPECT_EQ(model.columnCount(), 0);
 }
 
-TEST_F(DBGridModelTest, ShowsTheWindowAndFollowsMoves)
-{
+TEST_F(DBGridModelTest, ShowsTheWindowAndFollowsMoves) {
     data.open();
     EXPECT_EQ(model.columnCount(), 2);
     EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), "Name");
@@ -82,12 +76,10 @@ TEST_F(DBGridModelTest, ShowsTheWindowAndFollowsMoves)
     EXPECT_EQ(indicators(), "...>.");
     EXPECT_EQ(model.index(0, 0).data(Qt::TextAlignmentRole).toInt() & Qt::AlignRight,
               Qt::AlignRight);
-    EXPECT_EQ(model.index(0, 1).data(Qt::TextAlignmentRole).toInt() & Qt::AlignLeft,
-              Qt::AlignLeft);
+    EXPECT_EQ(model.index(0, 1).data(Qt::TextAlignmentRole).toInt() & Qt::AlignLeft, Qt::AlignLeft);
 }
 
-TEST_F(DBGridModelTest, EditAndInsertShowInTheIndicatorAndTheCells)
-{
+TEST_F(DBGridModelTest, EditAndInsertShowInTheIndicatorAndTheCells) {
     data.open();
     data.next();
     data.edit();
@@ -106,8 +98,7 @@ TEST_F(DBGridModelTest, EditAndInsertShowInTheIndicatorAndTheCells)
     EXPECT_EQ(model.columnCount(), 0);
 }
 
-TEST_F(DBGridModelTest, FewerRowsThanTheGridShows)
-{
+TEST_F(DBGridModelTest, FewerRowsThanTheGridShows) {
     MemoryDataSet small(MemoryDataSet::idNameDefs());
     small.fillIdName(2);
     source.setDataSet(&small);

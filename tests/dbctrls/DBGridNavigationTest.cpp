@@ -6,15 +6,14 @@
 
 #include <QApplication>
 #include <QHeaderView>
-#include <QTableView>
 #include <QScrollBar>
+#include <QTableView>
 #include <QTest>
 #include <QWheelEvent>
 
 using DBGridNavigation = ControlsFixture;
 
-TEST_F(DBGridNavigation, OpeningShowsAWindowOfRowsWithTheFirstOneCurrent)
-{
+TEST_F(DBGridNavigation, OpeningShowsAWindowOfRowsWithTheFirstOneCurrent) {
     openIdName(1000);
     const int visible = grid->visibleRowCount();
     ASSERT_GE(visible, 3);
@@ -31,30 +30,30 @@ TEST_F(DBGridNavigation, OpeningShowsAWindowOfRowsWithTheFirstOneCurrent)
 
 struct KeyMove {
     const char* name;
-    int startId;          // moved there first, by the data set
+    int startId; // moved there first, by the data set
     Qt::Key key;
     Qt::KeyboardModifiers mods;
-    int expectedId;       // -1: the last row; -2: a page below the start; -3: a page above
-    int afterScrolls;     // row-change events raised
+    int expectedId;   // -1: the last row; -2: a page below the start; -3: a page above
+    int afterScrolls; // row-change events raised
 };
 
-void PrintTo(const KeyMove& c, std::ostream* os)
-{
+void PrintTo(const KeyMove& c, std::ostream* os) {
     *os << c.name;
 }
 
 class DBGridKeyMoves : public ControlsFixture, public ::testing::WithParamInterface<KeyMove> {};
 
-TEST_P(DBGridKeyMoves, KeyMovesTheDataSetOnceEach)
-{
+TEST_P(DBGridKeyMoves, KeyMovesTheDataSetOnceEach) {
     const KeyMove& c = GetParam();
     openIdName(50);
     data->moveBy(c.startId - 1);
     afterScrolls = 0;
     press(c.key, c.mods);
     const int page = grid->visibleRowCount();
-    const int expected = c.expectedId == -1 ? 50 : c.expectedId == -2 ? c.startId + page
-                         : c.expectedId == -3 ? c.startId - page : c.expectedId;
+    const int expected = c.expectedId == -1   ? 50
+                         : c.expectedId == -2 ? c.startId + page
+                         : c.expectedId == -3 ? c.startId - page
+                                              : c.expectedId;
     EXPECT_EQ(currentId(), expected);
     EXPECT_EQ(afterScrolls, c.afterScrolls);
     EXPECT_EQ(grid->cellText(grid->currentShownRow(), 0), QString::number(expected));
@@ -72,8 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyMove{"CtrlHome", 45, Qt::Key_Home, Qt::ControlModifier, 1, 1}),
     [](const auto& p) { return std::string(p.param.name); });
 
-TEST_F(DBGridNavigation, CurrentRowFollowsMovesMadeElsewhere)
-{
+TEST_F(DBGridNavigation, CurrentRowFollowsMovesMadeElsewhere) {
     openIdName(30);
     data->next();
     data->next();
@@ -87,8 +85,7 @@ TEST_F(DBGridNavigation, CurrentRowFollowsMovesMadeElsewhere)
     EXPECT_EQ(grid->cellText(grid->currentShownRow(), 1), "Name 1");
 }
 
-TEST_F(DBGridNavigation, ClickOnARowMovesThereAndSelectsTheCell)
-{
+TEST_F(DBGridNavigation, ClickOnARowMovesThereAndSelectsTheCell) {
     openIdName(20);
     clickCell(3, 1);
     EXPECT_EQ(currentId(), 4);
@@ -101,8 +98,7 @@ TEST_F(DBGridNavigation, ClickOnARowMovesThereAndSelectsTheCell)
     EXPECT_FALSE(grid->editorMode());
 }
 
-TEST_F(DBGridNavigation, ClickOnTheIndicatorMovesToThatRow)
-{
+TEST_F(DBGridNavigation, ClickOnTheIndicatorMovesToThatRow) {
     openIdName(20);
     auto* view = grid->findChild<QTableView*>();
     QHeaderView* indicator = view->verticalHeader();
@@ -112,8 +108,7 @@ TEST_F(DBGridNavigation, ClickOnTheIndicatorMovesToThatRow)
     EXPECT_EQ(grid->rowIndicator(2), TGridIndicator::Current);
 }
 
-TEST_F(DBGridNavigation, ClickOnTheCurrentCellOpensTheEditor)
-{
+TEST_F(DBGridNavigation, ClickOnTheCurrentCellOpensTheEditor) {
     openIdName(5);
     clickCell(0, 1); // selects the cell
     EXPECT_FALSE(grid->editorMode());
@@ -122,8 +117,7 @@ TEST_F(DBGridNavigation, ClickOnTheCurrentCellOpensTheEditor)
     EXPECT_EQ(data->state(), TDataSetState::dsBrowse); // nothing typed yet
 }
 
-TEST_F(DBGridNavigation, WheelMovesTheCurrentRow)
-{
+TEST_F(DBGridNavigation, WheelMovesTheCurrentRow) {
     openIdName(20);
     const QPointF at = grid->cellRect(1, 0).center();
     const QPointF global = grid->cellArea()->mapToGlobal(at);
@@ -137,8 +131,7 @@ TEST_F(DBGridNavigation, WheelMovesTheCurrentRow)
     EXPECT_EQ(currentId(), 2);
 }
 
-TEST_F(DBGridNavigation, ScrollBarShowsThePlaceQuicklyThenExactly)
-{
+TEST_F(DBGridNavigation, ScrollBarShowsThePlaceQuicklyThenExactly) {
     openIdName(200);
     QScrollBar* bar = grid->verticalScrollBar();
     EXPECT_TRUE(bar->isEnabled());
@@ -154,8 +147,30 @@ TEST_F(DBGridNavigation, ScrollBarShowsThePlaceQuicklyThenExactly)
     EXPECT_EQ(bar->value(), 99);
 }
 
-TEST_F(DBGridNavigation, ScrollBarWithoutCountingKeepsThreePlaces)
-{
+TEST_F(DBGridNavigation, ScrollBarPlaceAfterTheGridsOwnMovesNeedsNoRecNo) {
+    openIdName(200);
+    QCoreApplication::processEvents();
+    QScrollBar* bar = grid->verticalScrollBar();
+    EXPECT_EQ(data->recNoCalls, 0); // the first row is 1
+    press(Qt::Key_Down);
+    press(Qt::Key_PageDown);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bar->value(), 1 + grid->visibleRowCount());
+    press(Qt::Key_End, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bar->value(), 199); // the last row is the count
+    press(Qt::Key_Up);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bar->value(), 198);
+    EXPECT_EQ(data->recNoCalls, 1); // once, after Ctrl+End was followed by a step up
+
+    clickButton(TNavigateBtn::nbPrior); // a move the grid did not make: asked again
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bar->value(), 197);
+    EXPECT_EQ(data->recNoCalls, 2);
+}
+
+TEST_F(DBGridNavigation, ScrollBarWithoutCountingKeepsThreePlaces) {
     openIdName(50);
     grid->scroller()->setExactPosition(false);
     QScrollBar* bar = grid->verticalScrollBar();
@@ -168,8 +183,7 @@ TEST_F(DBGridNavigation, ScrollBarWithoutCountingKeepsThreePlaces)
     EXPECT_EQ(bar->value(), 2);
 }
 
-TEST_F(DBGridNavigation, ScrollBarMovesTheDataSet)
-{
+TEST_F(DBGridNavigation, ScrollBarMovesTheDataSet) {
     openIdName(100);
     QScrollBar* bar = grid->verticalScrollBar();
     bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
@@ -189,8 +203,7 @@ TEST_F(DBGridNavigation, ScrollBarMovesTheDataSet)
     EXPECT_TRUE(data->bof());
 }
 
-TEST_F(DBGridNavigation, ThumbDroppedInTheMiddleGoesToThatRowOnceTheCountIsKnown)
-{
+TEST_F(DBGridNavigation, ThumbDroppedInTheMiddleGoesToThatRowOnceTheCountIsKnown) {
     openIdName(100);
     QCoreApplication::processEvents();
     QScrollBar* bar = grid->verticalScrollBar();
@@ -201,8 +214,7 @@ TEST_F(DBGridNavigation, ThumbDroppedInTheMiddleGoesToThatRowOnceTheCountIsKnown
     EXPECT_EQ(currentId(), 50);
 }
 
-TEST_F(DBGridNavigation, ReadsOnlyWhatItShowsOnABigTable)
-{
+TEST_F(DBGridNavigation, ReadsOnlyWhatItShowsOnABigTable) {
     openIdName(100000);
     data->rowsFetched = 0;
     press(Qt::Key_End, Qt::ControlModifier);
@@ -214,8 +226,7 @@ TEST_F(DBGridNavigation, ReadsOnlyWhatItShowsOnABigTable)
     EXPECT_LE(data->rowsFetched, 10 * grid->visibleRowCount());
 }
 
-TEST_F(DBGridNavigation, AGrownGridShowsMoreRows)
-{
+TEST_F(DBGridNavigation, AGrownGridShowsMoreRows) {
     openIdName(100);
     const int before = grid->visibleRowCount();
     grid->resize(grid->width(), grid->height() + 100);
@@ -226,8 +237,7 @@ TEST_F(DBGridNavigation, AGrownGridShowsMoreRows)
               QString::number(grid->visibleRowCount()));
 }
 
-TEST_F(DBGridNavigation, TabFromThePreviousControlEntersTheGrid)
-{
+TEST_F(DBGridNavigation, TabFromThePreviousControlEntersTheGrid) {
     openIdName(3);
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
@@ -241,4 +251,3 @@ TEST_F(DBGridNavigation, TabFromThePreviousControlEntersTheGrid)
     EXPECT_EQ(grid->selectedIndex(), 1);
     EXPECT_TRUE(grid->hasFocus());
 }
-

@@ -17,8 +17,7 @@ struct EnabledCase {
     const char* enabled;
 };
 
-void PrintTo(const EnabledCase& c, std::ostream* os)
-{
+void PrintTo(const EnabledCase& c, std::ostream* os) {
     *os << c.name;
 }
 
@@ -27,8 +26,7 @@ void PrintTo(const EnabledCase& c, std::ostream* os)
 class NavigatorEnabled : public ControlsFixture,
                          public ::testing::WithParamInterface<EnabledCase> {};
 
-TEST_P(NavigatorEnabled, ButtonsFollowStateAndPosition)
-{
+TEST_P(NavigatorEnabled, ButtonsFollowStateAndPosition) {
     openIdName(GetParam().rows);
     GetParam().arrange(*data);
     EXPECT_EQ(enabledButtons(), GetParam().enabled);
@@ -68,16 +66,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 using DBNavigator = ControlsFixture;
 
-TEST_F(DBNavigator, AllButtonsAreDisabledBeforeTheDataSetOpens)
-{
+TEST_F(DBNavigator, AllButtonsAreDisabledBeforeTheDataSetOpens) {
     makeDataSet(MemoryDataSet::idNameDefs());
     EXPECT_EQ(enabledButtons(), "0000000000");
     TDBNavigator lone;
     EXPECT_EQ(lone.button(TNavigateBtn::nbFirst)->isEnabled(), false);
 }
 
-TEST_F(DBNavigator, ButtonsMoveAndEditTheDataSet)
-{
+TEST_F(DBNavigator, ButtonsMoveAndEditTheDataSet) {
     openIdName(5);
     clickButton(TNavigateBtn::nbNext);
     EXPECT_EQ(currentId(), 2);
@@ -116,16 +112,14 @@ struct NavigatorDeleteCase {
     std::size_t rowsLeft;
 };
 
-void PrintTo(const NavigatorDeleteCase& c, std::ostream* os)
-{
+void PrintTo(const NavigatorDeleteCase& c, std::ostream* os) {
     *os << c.name;
 }
 
 class NavigatorDelete : public ControlsFixture,
                         public ::testing::WithParamInterface<NavigatorDeleteCase> {};
 
-TEST_P(NavigatorDelete, DeleteAsksFirst)
-{
+TEST_P(NavigatorDelete, DeleteAsksFirst) {
     openIdName(3);
     answer = GetParam().answer;
     clickButton(TNavigateBtn::nbDelete);
@@ -141,8 +135,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, NavigatorDelete,
                                            NavigatorDeleteCase{"Cancel", mrCancel, 3}),
                          [](const auto& p) { return std::string(p.param.name); });
 
-TEST_F(DBNavigator, DeleteWithoutConfirmationAsksNothing)
-{
+TEST_F(DBNavigator, DeleteWithoutConfirmationAsksNothing) {
     openIdName(3);
     navigator->setConfirmDelete(false);
     clickButton(TNavigateBtn::nbDelete);
@@ -150,8 +143,7 @@ TEST_F(DBNavigator, DeleteWithoutConfirmationAsksNothing)
     EXPECT_EQ(data->rows().size(), 2u);
 }
 
-TEST_F(DBNavigator, AFailureGoesToTheErrorBoxAndTheButtonsStayRight)
-{
+TEST_F(DBNavigator, AFailureGoesToTheErrorBoxAndTheButtonsStayRight) {
     openIdName(3);
     data->postError = "Write refused";
     clickButton(TNavigateBtn::nbEdit);
@@ -167,11 +159,10 @@ TEST_F(DBNavigator, AFailureGoesToTheErrorBoxAndTheButtonsStayRight)
     EXPECT_EQ(data->textAt(0, 1), "Name 1");
 }
 
-TEST_F(DBNavigator, ButtonsTakeNoFocusAndNameTheirAction)
-{
-    const char* hints[] = {"First record", "Prior record", "Next record", "Last record",
+TEST_F(DBNavigator, ButtonsTakeNoFocusAndNameTheirAction) {
+    const char* hints[] = {"First record",  "Prior record",  "Next record", "Last record",
                            "Insert record", "Delete record", "Edit record", "Post edit",
-                           "Cancel edit", "Refresh data"};
+                           "Cancel edit",   "Refresh data"};
     for (int i = 0; i < TDBNavigator::ButtonCount; ++i) {
         QToolButton* b = navigator->button(static_cast<TNavigateBtn>(i));
         EXPECT_EQ(b->focusPolicy(), Qt::NoFocus) << i;
@@ -181,8 +172,7 @@ TEST_F(DBNavigator, ButtonsTakeNoFocusAndNameTheirAction)
     EXPECT_EQ(navigator->focusPolicy(), Qt::NoFocus);
 }
 
-TEST_F(DBNavigator, AGridAndANavigatorOnOneSourceAgree)
-{
+TEST_F(DBNavigator, AGridAndANavigatorOnOneSourceAgree) {
     openIdName(10);
     clickCell(2, 0);
     EXPECT_EQ(enabledButtons(), "1111111001");

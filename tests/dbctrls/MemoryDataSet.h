@@ -25,8 +25,8 @@ public:
     std::string textAt(std::size_t row, std::size_t column) const;
 
     // Failure switches.
-    std::string postError;             // a post raises EDatabaseError with this text
-    std::int64_t lockedBookmark = 0;   // edit() of this row raises "Record locked"
+    std::string postError;           // a post raises EDatabaseError with this text
+    std::int64_t lockedBookmark = 0; // edit() of this row raises "Record locked"
     bool modifiable = true;
     bool canModify() const override { return modifiable; }
 

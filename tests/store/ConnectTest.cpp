@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 using namespace storetest;
@@ -31,6 +32,7 @@ protected:
         std::ofstream(fixture.file("JUNK.ADD")) << "this is not a database file, just some text\n";
         std::ofstream(fixture.file("MWTRN2.ADT")) << "this is not a database file, just some text\n";
         auto other = store::DictionaryFile::create(fixture.file("EMPTY.ADD"));
+        std::filesystem::create_directories(fixture.file("Data.Addresses"));
     }
     StoreFixture fixture;
 };
@@ -61,6 +63,8 @@ TEST_F(ConnectTest, OutcomesByPathLoginAndServerKind)
         {"unknown user", "MWDDF.ADD", "someone", "secret", both, store::ErrLoginRefused},
         {"empty login", "MWDDF.ADD", "", "", both, store::ErrLoginRefused},
         {"missing dictionary", "NONE.ADD", "user", "secret", both, store::ErrDictionaryNotFound},
+        {"a folder whose name holds .ADD is taken for a dictionary", "Data.Addresses", "user", "secret", both,
+         store::ErrDictionaryNotFound},
         {"not a store file", "JUNK.ADD", "user", "secret", both, store::ErrNotAStoreFile},
         {"dictionary without users", "EMPTY.ADD", "user", "secret", both, store::ErrLoginRefused},
         {"remote only", "", "", "", store::ServerRemote, store::ErrNoServerType},

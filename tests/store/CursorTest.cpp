@@ -2,9 +2,12 @@
 // tiebreak and NULL first, whichever step size and direction, from either end.
 #include "StoreFixture.h"
 
+#include "store/ReadAhead.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <thread>
 
 using namespace storetest;
 using store::Row;
@@ -163,4 +166,69 @@ TEST(CursorTest, MissingIndexIsAnError)
     }
     EXPECT_TRUE(table->openCursor("Primary")->first(5).empty());
     EXPECT_EQ(table->openCursor("Primary")->count(), 0);
+}
+
+namespace {
+
+std::vector<std::vector<Value>> numberedRows(int count)
+{
+    std::vector<std::vector<Value>> rows;
+    for (int i = 0; i < count; ++i)
+        rows.push_back({std::string("C") + std::to_string(i), std::int64_t{i}, Value{}, std::string("P"), 1.0});
+    return rows;
+}
+
+} // namespace
+
+TEST(CursorReadAheadTest, AWriteThroughTheTableDropsRowsReadAhead)
+{
+    StoreFixture fixture;
+    fixture.makeTable("MWTRN.ADT", transactionTable(), numberedRows(200));
+    auto connection = fixture.connectFolder();
+    auto table = connection->openTable(fixture.file("MWTRN.ADT"));
+    auto cursor = table->openCursor("");
+    store::Row row = cursor->first(1).front();
+    row = cursor->after(row, 1).front();
+    row = cursor->after(row, 1).front(); // a walk: the next rows are read ahead now
+    table->update(4, {{1, std::int64_t{400}}});
+    row = cursor->after(row, 1).front();
+    EXPECT_EQ(rowsText({row}), "4:'C3'|400|4|'P'|1");
+}
+
+TEST(CursorReadAheadTest, AMoveFromAnotherRowOrWithChangedValuesSeeksAfresh)
+{
+    StoreFixture fixture;
+    fixture.makeTable("MWTRN.ADT", transactionTable(), numberedRows(200));
+    auto connection = fixture.connectFolder();
+    auto table = connection->openTable(fixture.file("MWTRN.ADT"));
+    auto cursor = table->openCursor("Primary");
+    const auto firstRows = cursor->first(3);
+    const store::Row third = cursor->after(firstRows[1], 1).front();
+    cursor->after(third, 1); // read ahead from here on
+    // Chart numbers sort as text: C0, C1, C10, C100, ..., C5, C50, ...
+    EXPECT_EQ(idsText(firstRows), "1,2,11");
+    EXPECT_EQ(idsText({third}), "11");
+    EXPECT_EQ(idsText(cursor->after(firstRows[0], 2)), "2,11") << "not where the walk stood";
+    store::Row moved = third;
+    moved.values[0] = std::string("C5"); // the position moves with the key: (C5, 10) lies before C50
+    EXPECT_EQ(idsText(cursor->after(moved, 1)), "51");
+    EXPECT_EQ(idsText(cursor->before(third, 1)), "2") << "another direction";
+}
+
+TEST(CursorReadAheadTest, ChangesByAnotherConnectionShowOnceTheRowsAreOld)
+{
+    StoreFixture fixture;
+    fixture.makeTable("MWTRN.ADT", transactionTable(), numberedRows(200));
+    auto connection = fixture.connectFolder();
+    auto table = connection->openTable(fixture.file("MWTRN.ADT"));
+    auto other = fixture.connectFolder()->openTable(fixture.file("MWTRN.ADT"));
+    auto cursor = table->openCursor("");
+    store::Row row = cursor->first(1).front();
+    row = cursor->after(row, 1).front();
+    row = cursor->after(row, 1).front();
+    other->update(5, {{1, std::int64_t{500}}});
+    std::this_thread::sleep_for(store::ReadAhead::kFreshFor + std::chrono::milliseconds(5));
+    row = cursor->after(row, 1).front();
+    row = cursor->after(row, 1).front();
+    EXPECT_EQ(rowsText({row}), "5:'C4'|500|5|'P'|1");
 }

@@ -1,0 +1,104 @@
+// "OpenList" on a sample store, then the practices opened by a click on a row of the list and
+// by the Down key, their transactions on show, and the last "Primary" item chosen by a click:
+// all by real pointer and key events, the rows compared with the table files on disk.
+#include "RealWindowTest.h"
+
+#include "SqliteShell.h"
+
+#include "ads/AdsConnection.h"
+#include "ads/AdsTable.h"
+#include "db/Field.h"
+#include "dbctrls/DBGrid.h"
+#include "ui/RadioGroup.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+// The chart numbers a grid shows, top to bottom.
+QStringList shownCharts(const TDBGrid* grid) {
+    QStringList charts;
+    for (int row = 0; row < grid->shownRowCount(); ++row)
+        charts << grid->cellText(row, 0);
+    return charts;
+}
+
+// The first `n` chart numbers of a practice's transactions in the natural (row id) order.
+QStringList storedCharts(const std::string& practice, int n) {
+    return SqliteShell::lines(QString::fromStdString(practice + "/MWTRN.ADT"),
+                              QString("SELECT \"Chart Number\" FROM MWTRN ORDER BY rowid LIMIT %1")
+                                  .arg(n));
+}
+
+} // namespace
+
+TEST_F(RealWindowTest, OpenListMoveToPracticesAndChooseTheLastPrimaryItem) {
+    const std::string root = makeSampleRoot("store", 3, 120);
+    const QString list = QString::fromStdString(root + "/MWDBLIST.ADT");
+    TPracticeDataSettings settings;
+    settings.password = samplePassword;
+    makeWindow(settings);
+    ASSERT_EQ(form->Edit1->text().toStdString(), root);
+
+    // "OpenList": the practice list in the upper grid, the first row current, no practice yet.
+    clickOn(form->Button2);
+    ASSERT_TRUE(waitUntil([&] { return form->AdsTable1->active(); })) << "the list did not open";
+    ASSERT_TRUE(waitUntil([&] { return form->DBGrid1->shownRowCount() == 3; }));
+    EXPECT_EQ(form->DBGrid1->currentShownRow(), 0);
+    EXPECT_FALSE(form->AdsTable2->active());
+    const QStringList paths =
+        SqliteShell::lines(list, "SELECT \"Data Path\" FROM MWDBLIST ORDER BY rowid");
+    ASSERT_EQ(paths.size(), 3);
+    ASSERT_EQ(form->DBGrid1->columnTitle(2), "Data Path");
+    for (int row = 0; row < 3; ++row)
+        EXPECT_EQ(form->DBGrid1->cellText(row, 2), paths[row]);
+
+    // A click on the second row opens PRACTICE2, a folder of free tables.
+    clickOn(form->DBGrid1->cellArea(), form->DBGrid1->cellRect(1, 1).center());
+    ASSERT_TRUE(waitUntil([&] { return form->AdsTable2->active(); })) << "no practice opened";
+    // The connect path is the list's path as NormalizeDataPath gives it: upper case, with a
+    // final backslash, and no dictionary in that folder.
+    EXPECT_EQ(QString::fromStdString(form->AdsConnection2->connectPath()), (paths[1] + "\\").toUpper());
+    ASSERT_TRUE(waitUntil([&] { return form->DBGrid2->shownRowCount() > 3; }));
+    const int shown = form->DBGrid2->shownRowCount();
+    EXPECT_EQ(shownCharts(form->DBGrid2), storedCharts(root + "/PRACTICE2", shown));
+    EXPECT_EQ(form->DBGrid2->columnCount(), 7);
+
+    // The Down key moves the list to PRACTICE3, behind a data dictionary.
+    pressKey("Down");
+    ASSERT_TRUE(waitUntil([&] {
+        return form->DBGrid1->currentShownRow() == 2 && form->AdsTable2->active() &&
+               shownCharts(form->DBGrid2) == storedCharts(root + "/PRACTICE3", shown);
+    })) << "the Down key did not open PRACTICE3: " << form->AdsConnection2->connectPath();
+    EXPECT_EQ(QString::fromStdString(form->AdsConnection2->connectPath()), paths[2].toUpper() + "MWDDF.ADD");
+    screenshot("practice-transactions");
+
+    // The last "Primary" item: the transactions in the Primary order, on the last row.
+    QRadioButton* lastPrimary = form->RadioGroup1->button(7);
+    ASSERT_EQ(lastPrimary->text(), "Primary");
+    clickOn(lastPrimary, QPoint(8, lastPrimary->height() / 2));
+    ASSERT_TRUE(waitUntil([&] { return form->AdsTable2->indexName() == "Primary"; }))
+        << "the click did not choose the item";
+    EXPECT_EQ(form->RadioGroup1->itemIndex(), 7);
+    EXPECT_TRUE(lastPrimary->isChecked());
+    const QString last = SqliteShell::value(
+        QString::fromStdString(root + "/PRACTICE3/MWTRN.ADT"),
+        "SELECT \"Chart Number\", \"Case Number\", \"Date From\", rowid FROM MWTRN ORDER BY "
+        "\"Chart Number\" DESC, \"Case Number\" DESC, \"Date From\" DESC, rowid DESC LIMIT 1");
+    const QString current = QString("%1|%2|%3|%4")
+                                .arg(QString::fromStdString(form->AdsTable2ChartNumber->asString()))
+                                .arg(form->AdsTable2CaseNumber->asInteger())
+                                .arg(QString::fromStdString(form->AdsTable2DateFrom->asString()))
+                                .arg(form->AdsTable2EntryNumber->asInteger());
+    EXPECT_EQ(current.section('|', 0, 1), last.section('|', 0, 1));
+    EXPECT_EQ(current.section('|', 3), last.section('|', 3)) << "entry number";
+    ASSERT_TRUE(waitUntil([&] { return form->DBGrid2->currentShownRow() >= 0; }));
+    EXPECT_EQ(form->DBGrid2->cellText(form->DBGrid2->currentShownRow(), 0), last.section('|', 0, 0));
+    EXPECT_EQ(form->DBGrid2->currentShownRow(), form->DBGrid2->shownRowCount() - 1)
+        << "the last row stands at the bottom of the grid";
+    screenshot("last-primary-item");
+    EXPECT_TRUE(boxes->texts().isEmpty()) << boxes->texts().join("; ").toStdString();
+}
