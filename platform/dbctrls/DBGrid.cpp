@@ -106,7 +106,16 @@ void TDBGrid::setDataSource(TDataSource* source) {
     if (source == m_link.dataSource())
         return;
     closeEditor();
+    if (TDataSource* old = m_link.dataSource())
+        disconnect(old, &QObject::destroyed, this, nullptr);
     m_link.setDataSource(source);
+    // A data source freed first leaves the link without one, and tells nothing: the grid
+    // empties itself then.
+    if (source)
+        connect(source, &QObject::destroyed, this, [this] {
+            closeEditor();
+            syncWithDataSet();
+        });
     m_scroller->forgetPlace();
     updateBufferCount();
     syncWithDataSet();

@@ -60,7 +60,11 @@ TDBNavigator::~TDBNavigator() {
 }
 
 void TDBNavigator::setDataSource(TDataSource* source) {
+    if (TDataSource* old = m_link.dataSource())
+        disconnect(old, &QObject::destroyed, this, nullptr);
     m_link.setDataSource(source);
+    if (source)
+        connect(source, &QObject::destroyed, this, [this] { updateButtons(); });
     updateButtons();
 }
 

@@ -4,6 +4,7 @@
 
 #include "db/Field.h"
 
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QTableView>
@@ -135,4 +136,17 @@ TEST_F(DBGridColumns, FieldsThatDoNotFitScrollSideways) {
     EXPECT_TRUE(view->viewport()->rect().intersects(grid->cellRect(0, 29)));
     press(Qt::Key_Home);
     EXPECT_EQ(sideways->value(), 0);
+}
+
+TEST_F(DBGridColumns, ADataSourceFreedFirstLeavesGridAndNavigatorEmpty) {
+    openIdName(5);
+    grid->setSelectedIndex(1);
+    type("Half");
+    source.reset();
+    EXPECT_EQ(grid->columnCount(), 0);
+    EXPECT_EQ(grid->shownRowCount(), 0);
+    EXPECT_FALSE(grid->editorMode());
+    EXPECT_EQ(enabledButtons(), "0000000000");
+    press(Qt::Key_Down); // nothing to move any more
+    QCoreApplication::processEvents();
 }

@@ -258,8 +258,7 @@ TEST_F(DBGridEditing, ANumberFieldTakesOnlyDigits) {
     EXPECT_EQ(currentId(), 12);
 }
 
-TEST_F(DBGridEditing, AReadOnlyFieldOpensNoEditor)
-{
+TEST_F(DBGridEditing, AReadOnlyFieldOpensNoEditor) {
     makeDataSet({{"Entry Number", TFieldType::ftAutoInc, 0, false},
                  {"Name", TFieldType::ftString, 10, false}});
     data->addRow({TValue{std::int64_t{1}}, TValue{"One"}});
@@ -273,8 +272,7 @@ TEST_F(DBGridEditing, AReadOnlyFieldOpensNoEditor)
     EXPECT_EQ(editorText(*grid), "T");
 }
 
-TEST_F(DBGridEditing, ATextTheFieldRefusesIsShownAndStaysInTheEditor)
-{
+TEST_F(DBGridEditing, ATextTheFieldRefusesIsShownAndStaysInTheEditor) {
     makeDataSet({{"Date From", TFieldType::ftDate, 0, false}});
     data->addRow({TValue{"2024-01-31"}});
     data->open();

@@ -168,7 +168,7 @@ TEST_F(PracticeOpeningTest, InsertingAPracticeRowClosesThePracticeAndCancellingR
     moveListTo(1);
     ASSERT_TRUE(form->AdsTable2->active());
     form->DBGrid1->setFocus();
-    QTest::keyClick(form->DBGrid1, Qt::Key_Insert);
+    QTest::keyClick(form->DBGrid1->focusProxy(), Qt::Key_Insert);
     EXPECT_EQ(form->AdsTable1->state(), TDataSetState::dsInsert);
     EXPECT_FALSE(form->AdsTable2->active());
     form->AdsTable1->cancel();
@@ -242,4 +242,44 @@ TEST_F(PracticeOpeningTest, AnEditedTransactionSurvivesAMoveToAnotherPractice) {
     moveListTo(0);
     EXPECT_TRUE(boxes().empty()) << lastBoxText();
     EXPECT_EQ(fx.column(practiceB + "/MWTRN.ADT", "Procedure Code").front(), "EDITED");
+}
+
+TEST_F(PracticeOpeningTest, AListRowTypedAndNotPostedSurvivesOpeningTheListAgain) {
+    openList(fx.root());
+    form->AdsTable1->edit();
+    form->AdsTable1->fieldByName("Practice Name")->setAsString("Typed");
+    openList(fx.root());
+    EXPECT_TRUE(boxes().empty()) << lastBoxText();
+    EXPECT_EQ(fx.column(fx.path("MWDBLIST.ADT"), "Practice Name").front(), "Typed");
+}
+
+TEST_F(PracticeOpeningTest, ClosingTheWindowPostsAPendingTransactionRow) {
+    openList(fx.root());
+    moveListTo(1);
+    ASSERT_TRUE(form->AdsTable2->active());
+    form->AdsTable2->edit();
+    form->AdsTable2->fieldByName("Procedure Code")->setAsString("ATCLOSE");
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(fx.column(practiceB + "/MWTRN.ADT", "Procedure Code").front(), "ATCLOSE");
+}
+
+TEST_F(PracticeOpeningTest, APostThatFailsAtCloseKeepsTheWindowOpenWithTheRowPending) {
+    openList(fx.root());
+    moveListTo(1);
+    ASSERT_TRUE(form->AdsTable2->active());
+    form->AdsTable2->edit();
+    form->AdsTable2->fieldByName("Procedure Code")->setAsString("PENDING");
+    // Another user deletes the row being edited, so its post is refused.
+    {
+        auto connection = store::Connection::connect({practiceB, "", "", store::ServerLocal});
+        auto table = connection->openTable(practiceB + "/MWTRN.ADT");
+        table->remove(form->AdsTable2->bookmark());
+    }
+    EXPECT_FALSE(form->close());
+    EXPECT_EQ(m_requests.size(), 1u);
+    EXPECT_EQ(m_requests.back().kind, TModalKind::ErrorBox);
+    EXPECT_EQ(form->AdsTable2->state(), TDataSetState::dsEdit);
+    EXPECT_EQ(form->AdsTable2->fieldByName("Procedure Code")->asString(), "PENDING");
+    form->AdsTable2->cancel();
+    EXPECT_TRUE(form->close());
 }

@@ -95,7 +95,7 @@ protected:
 
 } // namespace
 
-TEST(StatementTextTest, TheTwoStatementsHaveTheirLengths)
+TEST(RepairStatementTextTest, TheTwoStatementsHaveTheirLengths)
 {
     EXPECT_EQ(kDeleteZeroAllowed.size(), 37u);
     EXPECT_EQ(kFillProvider.size(), 262u);

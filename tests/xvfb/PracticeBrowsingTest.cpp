@@ -9,9 +9,11 @@
 #include "ads/AdsTable.h"
 #include "db/Field.h"
 #include "dbctrls/DBGrid.h"
+#include "dbctrls/GridIndicatorHeader.h"
 #include "ui/RadioGroup.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -31,6 +33,18 @@ QStringList storedCharts(const std::string& practice, int n) {
     return SqliteShell::lines(QString::fromStdString(practice + "/MWTRN.ADT"),
                               QString("SELECT \"Chart Number\" FROM MWTRN ORDER BY rowid LIMIT %1")
                                   .arg(n));
+}
+
+// The dark pixels on screen in the indicator cell beside the grid's current row: the arrow.
+int darkPixelsInIndicator(const TDBGrid* grid, const QImage& screen) {
+    const QRect cell = grid->cellRect(grid->currentShownRow(), 0);
+    const QPoint topLeft = grid->cellArea()->mapToGlobal(cell.topLeft());
+    int dark = 0;
+    for (int y = topLeft.y() + 1; y < topLeft.y() + cell.height() - 1; ++y)
+        for (int x = topLeft.x() - TGridIndicatorHeader::IndicatorWidth + 1; x < topLeft.x() - 1; ++x)
+            if (qGray(screen.pixel(x, y)) < 96)
+                ++dark;
+    return dark;
 }
 
 } // namespace
@@ -99,6 +113,11 @@ TEST_F(RealWindowTest, OpenListMoveToPracticesAndChooseTheLastPrimaryItem) {
     EXPECT_EQ(form->DBGrid2->cellText(form->DBGrid2->currentShownRow(), 0), last.section('|', 0, 0));
     EXPECT_EQ(form->DBGrid2->currentShownRow(), form->DBGrid2->shownRowCount() - 1)
         << "the last row stands at the bottom of the grid";
-    screenshot("last-primary-item");
+    const QString shot = screenshot("last-primary-item");
+    EXPECT_EQ(form->DBGrid2->rowIndicator(form->DBGrid2->currentShownRow()), TGridIndicator::Current);
+    { auto* h = form->DBGrid2->findChild<TGridIndicatorHeader*>(); QImage g = h->grab().toImage(); int dark=0; for(int y=0;y<g.height();++y) for(int x=0;x<g.width();++x) if(qGray(g.pixel(x,y))<96) ++dark;
+      fprintf(stderr, "DEBUG header visible=%d geom=%d,%d %dx%d dark=%d count=%d sectionsize=%d\n", h->isVisible(), h->x(), h->y(), h->width(), h->height(), dark, h->count(), h->defaultSectionSize()); g.save("/tmp/hdr.png"); }
+    EXPECT_GT(darkPixelsInIndicator(form->DBGrid2, QImage(shot)), 0)
+        << "no arrow beside the current row on screen";
     EXPECT_TRUE(boxes->texts().isEmpty()) << boxes->texts().join("; ").toStdString();
 }
