@@ -202,6 +202,26 @@ void nextMovesRaw(benchmark::State& state, std::int64_t rows)
     sqlite3_finalize(statement);
 }
 
+void countStore(benchmark::State& state, std::int64_t rows)
+{
+    Opened opened = openStore(rows, "idxProvider");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(opened.cursor->count());
+}
+
+void countRaw(benchmark::State& state, std::int64_t rows)
+{
+    RawTable table(tableFile(rows));
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(table.handle(), "SELECT count(*) FROM MWTRN", -1, &statement, nullptr);
+    for (auto _ : state) {
+        sqlite3_step(statement);
+        benchmark::DoNotOptimize(sqlite3_column_int64(statement, 0));
+        sqlite3_reset(statement);
+    }
+    sqlite3_finalize(statement);
+}
+
 std::string fillFolder(const char* kind)
 {
     return std::string(BRENLO_BENCH_CACHE) + "/fill-" + kind;
@@ -314,6 +334,7 @@ int main(int argc, char** argv)
         registerPair("Last", lastStore, lastRaw, rows);
         registerPair("SwitchIndexFirst", switchIndexStore, switchIndexRaw, rows);
         registerPair("NextMoves1000", nextMovesStore, nextMovesRaw, rows);
+        registerPair("Count", countStore, countRaw, rows);
     }
     registerPair("FillProvider", fillProviderStore, fillProviderRaw, kLarge, 3);
 

@@ -5,10 +5,11 @@
 // order in which they were attached. Clients and connections may be destroyed in either order.
 #pragma once
 
+#include "ads/AdsConnection.h"
+
 #include <QPointer>
 #include <QString>
 
-class TAdsConnection;
 namespace store {
 class Connection;
 }

@@ -210,7 +210,8 @@ void TDBGrid::onRecordChanged(TField* field) {
 void TDBGrid::onEditingChanged() {
     if (!m_link.editing())
         closeEditor();
-    m_scroller->forgetPlace();
+    // A post or the cancel of a new row re-reads the window, which forgets the scroll bar's
+    // place; starting or cancelling an edit moves nothing.
     syncWithDataSet();
 }
 

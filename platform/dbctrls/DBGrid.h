@@ -59,7 +59,7 @@ public:
     QString cellText(int shownRow, int column) const;
     TGridIndicator rowIndicator(int shownRow) const;
 
-    // The in-place editor: open or not, its widget (to type into), its text.
+    // The in-place editor: whether it is open, and its widget while it is (to type into).
     bool editorMode() const;
     QWidget* inplaceEditor() const;
     // Where a cell is, in the coordinates of cellArea() (for clicks); the title row is above it.

@@ -115,7 +115,8 @@ void TGridVerticalScroller::follow() {
 
 void TGridVerticalScroller::refine() {
     TDataSet* dataSet = m_link.active() ? m_link.dataSet() : nullptr;
-    if (!m_exact || !dataSet || dataSet->isEmpty() || dataSet->state() == TDataSetState::dsInsert ||
+    // While a row is edited or inserted its place stays as shown: it moves only when posted.
+    if (!m_exact || !dataSet || dataSet->isEmpty() || dataSet->state() != TDataSetState::dsBrowse ||
         m_bar->isSliderDown())
         return;
     try {
@@ -129,10 +130,8 @@ void TGridVerticalScroller::refine() {
             recNo = dataSet->recNo();
             if (recNo <= 0)
                 return;
-            if (dataSet->state() == TDataSetState::dsBrowse) {
-                m_knownBookmark = dataSet->bookmark();
-                m_knownRecNo = recNo;
-            }
+            m_knownBookmark = dataSet->bookmark();
+            m_knownRecNo = recNo;
         }
         const QSignalBlocker block(m_bar);
         m_shownRows = rows;

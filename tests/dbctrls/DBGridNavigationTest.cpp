@@ -168,6 +168,15 @@ TEST_F(DBGridNavigation, ScrollBarPlaceAfterTheGridsOwnMovesNeedsNoRecNo) {
     QCoreApplication::processEvents();
     EXPECT_EQ(bar->value(), 197);
     EXPECT_EQ(data->recNoCalls, 2);
+
+    grid->setSelectedIndex(1);
+    type("Edited"); // editing keeps the place and asks nothing
+    QCoreApplication::processEvents();
+    press(Qt::Key_Escape);
+    press(Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bar->value(), 197);
+    EXPECT_EQ(data->recNoCalls, 2);
 }
 
 TEST_F(DBGridNavigation, ScrollBarWithoutCountingKeepsThreePlaces) {

@@ -1,6 +1,8 @@
 // Windows path rules on the Linux file system, over a small folder tree made per test.
 #include "winpath/WinPath.h"
 
+#include "ansi/CodePage.h"
+
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
@@ -99,4 +101,13 @@ TEST_F(WinPathTest, AnsiBytesBecomeUtf8NamesAndMatchWithoutCase)
     std::filesystem::create_directories(root + "/\xC3\xA9tudes"); // "études" in UTF-8
     EXPECT_EQ(winpath::toNative(root + "\\\xC9TUDES"), root + "/\xC3\xA9tudes") << "1252 byte 0xC9 is \"É\"";
     EXPECT_EQ(winpath::toNative(root + "\\\xE9t\\new"), root + "/\xC3\xA9t/new") << "a missing name, converted";
+}
+
+TEST_F(WinPathTest, ATrailByteThatLooksLikeABackslashDoesNotSeparate)
+{
+    ansi::CodePage::setCurrent(932);
+    std::filesystem::create_directories(root + "/\xE8\xA1\xA8/sub"); // U+8868 in UTF-8
+    // In code page 932 U+8868 is 0x95 0x5C: its trail byte is the backslash's byte.
+    EXPECT_EQ(winpath::toNative(root + "\\\x95\x5C\\SUB"), root + "/\xE8\xA1\xA8/sub");
+    ansi::CodePage::setCurrent(1252);
 }

@@ -13,6 +13,7 @@
 #include "ui/RadioGroup.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
@@ -33,6 +34,17 @@ QStringList storedCharts(const std::string& practice, int n) {
     return SqliteShell::lines(QString::fromStdString(practice + "/MWTRN.ADT"),
                               QString("SELECT \"Chart Number\" FROM MWTRN ORDER BY rowid LIMIT %1")
                                   .arg(n));
+}
+
+// The cells whose text is wider than its column leaves room for, as "title: text".
+QStringList cellsCutShort(const TDBGrid* grid) {
+    QStringList cut;
+    const QFontMetrics metrics(grid->font());
+    for (int row = 0; row < grid->shownRowCount(); ++row)
+        for (int column = 0; column < grid->columnCount(); ++column)
+            if (metrics.horizontalAdvance(grid->cellText(row, column)) > grid->columnWidth(column) - 4)
+                cut << grid->columnTitle(column) + ": " + grid->cellText(row, column);
+    return cut;
 }
 
 // The dark pixels on screen in the indicator cell beside the grid's current row: the arrow.
@@ -80,6 +92,7 @@ TEST_F(RealWindowTest, OpenListMoveToPracticesAndChooseTheLastPrimaryItem) {
     const int shown = form->DBGrid2->shownRowCount();
     EXPECT_EQ(shownCharts(form->DBGrid2), storedCharts(root + "/PRACTICE2", shown));
     EXPECT_EQ(form->DBGrid2->columnCount(), 7);
+    EXPECT_EQ(cellsCutShort(form->DBGrid2), QStringList()) << "cells too wide for their column";
 
     // The Down key moves the list to PRACTICE3, behind a data dictionary.
     pressKey("Down");
@@ -115,8 +128,6 @@ TEST_F(RealWindowTest, OpenListMoveToPracticesAndChooseTheLastPrimaryItem) {
         << "the last row stands at the bottom of the grid";
     const QString shot = screenshot("last-primary-item");
     EXPECT_EQ(form->DBGrid2->rowIndicator(form->DBGrid2->currentShownRow()), TGridIndicator::Current);
-    { auto* h = form->DBGrid2->findChild<TGridIndicatorHeader*>(); QImage g = h->grab().toImage(); int dark=0; for(int y=0;y<g.height();++y) for(int x=0;x<g.width();++x) if(qGray(g.pixel(x,y))<96) ++dark;
-      fprintf(stderr, "DEBUG header visible=%d geom=%d,%d %dx%d dark=%d count=%d sectionsize=%d\n", h->isVisible(), h->x(), h->y(), h->width(), h->height(), dark, h->count(), h->defaultSectionSize()); g.save("/tmp/hdr.png"); }
     EXPECT_GT(darkPixelsInIndicator(form->DBGrid2, QImage(shot)), 0)
         << "no arrow beside the current row on screen";
     EXPECT_TRUE(boxes->texts().isEmpty()) << boxes->texts().join("; ").toStdString();
