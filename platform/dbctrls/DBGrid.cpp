@@ -253,7 +253,11 @@ void TDBGrid::applyColumnWidths() {
         const TField* field = columnField(column);
         if (!field)
             continue;
-        const int dataWidth = displayChars(*field) * charWidth;
+        // Numbers and dates are digits, which are wider than the average character.
+        const int chars = displayChars(*field);
+        const int dataWidth = field->dataType() == TFieldType::ftString
+                                  ? chars * charWidth
+                                  : cells.horizontalAdvance(QString(chars, QLatin1Char('0')));
         const int titleWidth = titles.horizontalAdvance(field->fieldName());
         const int width = std::clamp(std::max(dataWidth, titleWidth) + kCellPadding,
                                      kMinColumnWidth, kMaxColumnChars * charWidth);

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 
 namespace {
 
@@ -36,13 +37,16 @@ QStringList storedCharts(const std::string& practice, int n) {
                                   .arg(n));
 }
 
-// The cells whose text is wider than its column leaves room for, as "title: text".
+// The cells whose text is wider than its column leaves room for, as "title: text": the item
+// view draws the text inside a margin of the style's focus frame plus one pixel on each side,
+// and the grid line takes one more.
 QStringList cellsCutShort(const TDBGrid* grid) {
     QStringList cut;
     const QFontMetrics metrics(grid->font());
+    const int margin = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1) + 1;
     for (int row = 0; row < grid->shownRowCount(); ++row)
         for (int column = 0; column < grid->columnCount(); ++column)
-            if (metrics.horizontalAdvance(grid->cellText(row, column)) > grid->columnWidth(column) - 4)
+            if (metrics.horizontalAdvance(grid->cellText(row, column)) > grid->columnWidth(column) - margin)
                 cut << grid->columnTitle(column) + ": " + grid->cellText(row, column);
     return cut;
 }
