@@ -57,7 +57,10 @@ QSize TGridIndicatorHeader::sizeHint() const {
 
 void TGridIndicatorHeader::paintSection(QPainter* painter, const QRect& rect,
                                         int logicalIndex) const {
+    // The base drawing leaves the painter clipped to nothing; the mark is drawn afresh.
+    painter->save();
     QHeaderView::paintSection(painter, rect, logicalIndex);
+    painter->restore();
     if (!model())
         return;
     const auto kind = static_cast<TGridIndicator>(

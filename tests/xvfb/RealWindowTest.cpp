@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMessageBox>
 #include <QPixmap>
@@ -29,10 +30,10 @@ QPoint screenPointOf(QWidget* widget, QPoint local) {
 
 void RealWindowTest::SetUp() {
     setModalAnswerer({}); // the real boxes
-    boxes = std::make_unique<ModalBoxCloser>([](QMessageBox* box) {
+    // Each box on screen is saved before it is closed, numbered in the order of the run.
+    boxes = std::make_unique<ModalBoxCloser>([](QMessageBox*) {
         static int shown = 0;
         screenshot(QString("message-box-%1").arg(++shown));
-        (void)box;
     });
     fx.writeRegistry("");
 }
