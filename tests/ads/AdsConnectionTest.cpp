@@ -6,10 +6,10 @@
 #include "ads/AdsError.h"
 #include "ads/EADSDatabaseError.h"
 #include "db/LoginHook.h"
+#include "testkit/CaseName.h"
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <ostream>
 #include <string>
 
@@ -17,13 +17,7 @@ using namespace adstest;
 
 namespace {
 
-// Each case names itself by its `what` in test output and in ctest's list.
-template <typename Case> std::string caseName(const ::testing::TestParamInfo<Case>& info) {
-    std::string name;
-    for (const char ch : std::string(info.param.what))
-        name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-    return name;
-}
+using testkit::caseName;
 
 class AdsConnectionTest : public ::testing::Test {
 protected:

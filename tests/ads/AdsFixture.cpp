@@ -1,10 +1,11 @@
 #include "AdsFixture.h"
 
 #include "db/Field.h"
-#include "rtl/SysUtils.h"
 #include "store/DictionaryFile.h"
 #include "store/TableDefinition.h"
 #include "store/TableFileWriter.h"
+#include "testkit/RepairStatements.h"
+#include "testkit/RowText.h"
 
 namespace adstest {
 
@@ -50,19 +51,11 @@ AdsFixture::AdsFixture() {
     delMWALL = new TAdsQuery(&form);
     delMWALL->setObjectName(QStringLiteral("delMWALL"));
     delMWALL->setDatabaseName(QStringLiteral("AdsConnection2"));
-    delMWALL->setSQL({"Delete From MWALL", "Where Amount = 0"});
+    delMWALL->setSQL(testkit::deleteZeroAllowedLines());
     updtProv = new TAdsQuery(&form);
     updtProv->setObjectName(QStringLiteral("updtProv"));
     updtProv->setDatabaseName(QStringLiteral("AdsConnection2"));
-    updtProv->setSQL({
-        "Update MWTRN",
-        "Set MWTRN.\"Attending Provider\" = MWCAS.\"Assigned Provider\"",
-        "From MWCAS",
-        "Where",
-        "MWCAS.\"Chart Number\" = MWTRN.\"Chart Number\"",
-        "and MWCAS.\"Case Number\" = MWTRN.\"Case Number\"",
-        "and (MWTRN.\"Attending Provider\" is Null or MWTRN.\"Attending Provider\" = '')",
-    });
+    updtProv->setSQL(testkit::fillProviderLines());
 }
 
 AdsFixture::~AdsFixture() {
@@ -144,23 +137,8 @@ std::vector<std::string> storedRows(const std::string& folder, const std::string
     auto table = connection->openTable(folder + "/" + tableFile);
     auto cursor = table->openCursor("");
     std::vector<std::string> result;
-    for (const auto& row : cursor->first(1000)) {
-        std::string text;
-        for (size_t i = 0; i < row.values.size(); ++i) {
-            if (i > 0)
-                text += "|";
-            const auto& v = row.values[i];
-            if (const auto* s = std::get_if<std::string>(&v))
-                text += *s;
-            else if (const auto* n = std::get_if<std::int64_t>(&v))
-                text += std::to_string(*n);
-            else if (const auto* r = std::get_if<double>(&v))
-                text += std::to_string(*r);
-            else
-                text += "~";
-        }
-        result.push_back(text);
-    }
+    for (const auto& row : cursor->first(1000))
+        result.push_back(testkit::rowText(row.values));
     connection->disconnect();
     return result;
 }
@@ -175,24 +153,6 @@ std::string columnFromHere(TDataSet& dataSet, const char* fieldName) {
         dataSet.next();
     }
     return text;
-}
-
-std::string errorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Exception& e) {
-        return e.message();
-    }
-    return "(no error)";
-}
-
-std::string classOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Exception& e) {
-        return e.className();
-    }
-    return "(no error)";
 }
 
 } // namespace adstest

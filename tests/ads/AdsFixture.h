@@ -9,6 +9,7 @@
 #include "ads/AdsQuery.h"
 #include "ads/AdsTable.h"
 #include "store/Store.h"
+#include "testkit/ErrorText.h"
 
 #include <QObject>
 #include <QTemporaryDir>
@@ -61,7 +62,7 @@ private:
 std::vector<std::string> storedRows(const std::string& folder, const std::string& tableFile);
 // The values of one field of the open data set, row by row from the current one to the end.
 std::string columnFromHere(TDataSet& dataSet, const char* fieldName);
-std::string errorOf(const std::function<void()>& action);
-std::string classOf(const std::function<void()>& action);
+using testkit::classOf;
+using testkit::errorOf;
 
 } // namespace adstest

@@ -9,10 +9,6 @@
 
 namespace {
 
-TField& nameOf(TDataSet& s) {
-    return *s.fieldByName(QStringLiteral("Name"));
-}
-
 // Broke before: close dropped a typed change without a message.
 TEST(DataSetClose, PostsAModifiedEditFirst) {
     auto s = makeNamedRows({"a", "b"});
@@ -35,13 +31,10 @@ TEST(DataSetClose, PostsAModifiedInsertFirst) {
 
 TEST(DataSetClose, WritesTheControlsPendingInputAndPostsIt) {
     auto s = makeNamedRows({"a"});
-    TDataSource source;
-    source.setDataSet(s.get());
-    RecordingLink link;
-    link.setDataSource(&source);
+    BoundLink bound(*s);
     s->open();
     s->edit();
-    link.onUpdateData = [&] { nameOf(*s).setAsString("typed"); };
+    bound.link.onUpdateData = [&] { nameOf(*s).setAsString("typed"); };
     s->close();
     EXPECT_EQ(s->storedRow(1), "typed|1");
 }

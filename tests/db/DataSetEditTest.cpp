@@ -7,32 +7,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <ostream>
 #include <string>
 
 namespace {
 
-// Each case names itself by its `what` in test output and in ctest's list.
-template <typename Case> std::string caseName(const ::testing::TestParamInfo<Case>& info) {
-    std::string name;
-    for (const char ch : std::string(info.param.what))
-        name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-    return name;
-}
-
-TField& nameOf(TDataSet& s) {
-    return *s.fieldByName(QStringLiteral("Name"));
-}
-
-std::string errorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Exception& e) {
-        return e.message();
-    }
-    return "(no error)";
-}
+using testkit::caseName;
+using testkit::errorOf;
 
 TEST(DataSetEdit, PostWritesOnlyTheChangedValuesAndReleasesTheLock) {
     auto s = makeNamedRows({"a", "b"});
@@ -237,13 +218,10 @@ TEST(DataSetEdit, DeleteWhileEditingReleasesTheLock) {
 // The controls' pending input is written into the row before post decides what to write.
 TEST(DataSetEdit, PostAsksTheControlsForTheirPendingInputFirst) {
     auto s = makeNamedRows({"a", "b"});
-    TDataSource source;
-    source.setDataSet(s.get());
-    RecordingLink link;
-    link.setDataSource(&source);
+    BoundLink bound(*s);
     s->open();
     s->edit();
-    link.onUpdateData = [&] { nameOf(*s).setAsString("typed"); };
+    bound.link.onUpdateData = [&] { nameOf(*s).setAsString("typed"); };
     s->next(); // not modified until the control writes: the move must ask first
     EXPECT_EQ(s->storedRow(1), "typed|1");
 }

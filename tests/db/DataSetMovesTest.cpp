@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <ostream>
 #include <string>
 
@@ -15,13 +14,7 @@
 
 namespace {
 
-// Each case names itself by its `what` in test output and in ctest's list.
-template <typename Case> std::string caseName(const ::testing::TestParamInfo<Case>& info) {
-    std::string name;
-    for (const char ch : std::string(info.param.what))
-        name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-    return name;
-}
+using testkit::caseName;
 
 struct FlagCase {
     const char* what;
@@ -237,23 +230,19 @@ TEST(DataSetWindow, HoldsBufferCountRowsNeverEveryRowPassed) {
     for (int i = 0; i < 1000; ++i)
         names.push_back("r" + std::to_string(i));
     auto dataSet = makeNamedRows(names);
-    TDataSource source;
-    source.setDataSet(dataSet.get());
-    RecordingLink link;
-    link.setBufferCount(5);
-    link.setDataSource(&source);
+    BoundLink bound(*dataSet, 5);
     dataSet->open();
     EXPECT_EQ(dataSet->windowRowCount(), 5);
     dataSet->last();
     EXPECT_EQ(dataSet->windowRowCount(), 5);
-    EXPECT_LE(dataSet->rowsHandedOver, 10);
+    EXPECT_LE(dataSet->rowsFetched, 10);
     dataSet->first();
     while (!dataSet->eof())
         dataSet->next();
     EXPECT_EQ(dataSet->windowRowCount(), 5);
     EXPECT_EQ(windowText(*dataSet), "r995 r996 r997 r998 *r999");
-    EXPECT_LE(dataSet->rowsHandedOver, 1000 + 20);
-    EXPECT_EQ(dataSet->countRequests, 0) << "no count on the way";
+    EXPECT_LE(dataSet->rowsFetched, 1000 + 20);
+    EXPECT_EQ(dataSet->countRequests(), 0) << "no count on the way";
 }
 
 struct WindowCase {
@@ -274,11 +263,7 @@ TEST_P(WindowTest, RightAroundTheCurrentRow) {
     const WindowCase& c = GetParam();
     auto dataSet = makeNamedRows({"a", "c", "e", "g", "i"});
     dataSet->setOrderColumn(0);
-    TDataSource source;
-    source.setDataSet(dataSet.get());
-    RecordingLink link;
-    link.setBufferCount(3);
-    link.setDataSource(&source);
+    BoundLink bound(*dataSet, 3);
     dataSet->open();
     c.act(*dataSet);
     EXPECT_EQ(windowText(*dataSet), c.window) << c.what;
@@ -392,12 +377,12 @@ TEST(DataSetMoves, RecordCountAndPlaceAreAskedOnlyWhenNeeded) {
     auto dataSet = makeNamedRows(five);
     dataSet->open();
     dataSet->last();
-    EXPECT_EQ(dataSet->countRequests, 0);
+    EXPECT_EQ(dataSet->countRequests(), 0);
     EXPECT_EQ(dataSet->recordCount(), 5);
     EXPECT_EQ(dataSet->recNo(), 5);
     EXPECT_EQ(dataSet->recordCount(), 5);
     EXPECT_EQ(dataSet->recNo(), 5);
-    EXPECT_EQ(dataSet->countRequests, 2) << "answers kept until the rows change";
+    EXPECT_EQ(dataSet->countRequests(), 2) << "answers kept until the rows change";
     dataSet->remove();
     EXPECT_EQ(dataSet->recordCount(), 4);
 }

@@ -6,19 +6,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <ostream>
 #include <string>
 
 namespace {
 
-// Each case names itself by its `what` in test output and in ctest's list.
-template <typename Case> std::string caseName(const ::testing::TestParamInfo<Case>& info) {
-    std::string name;
-    for (const char ch : std::string(info.param.what))
-        name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-    return name;
-}
+using testkit::caseName;
 
 struct HistoryCase {
     const char* what;
@@ -35,15 +28,11 @@ class LinkHistoryTest : public ::testing::TestWithParam<HistoryCase> {};
 TEST_P(LinkHistoryTest, Notifications) {
     const HistoryCase& c = GetParam();
     auto s = makeNamedRows({"a", "b", "c", "d"});
-    TDataSource source;
-    source.setDataSet(s.get());
-    RecordingLink link;
-    link.setBufferCount(2);
-    link.setDataSource(&source);
+    BoundLink bound(*s, 2);
     s->open();
-    link.history.clear();
+    bound.link.history.clear();
     c.act(*s);
-    EXPECT_EQ(link.history, c.history) << c.what;
+    EXPECT_EQ(bound.link.history, c.history) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -15,6 +15,10 @@ std::unique_ptr<MemoryDataSet> makeNamedRows(const std::vector<std::string>& nam
     return dataSet;
 }
 
+TField& nameOf(TDataSet& dataSet) {
+    return *dataSet.fieldByName(QStringLiteral("Name"));
+}
+
 std::string windowText(TDataSet& dataSet) {
     std::string text;
     TField* field = dataSet.findField(QStringLiteral("Name"));
@@ -34,4 +38,10 @@ std::string windowText(TDataSet& dataSet) {
 
 void RecordingLink::recordChanged(TField* field) {
     history += "record(" + (field ? field->fieldName().toStdString() : std::string("-")) + ") ";
+}
+
+BoundLink::BoundLink(TDataSet& dataSet, int bufferCount) {
+    source.setDataSet(&dataSet);
+    link.setBufferCount(bufferCount);
+    link.setDataSource(&source);
 }

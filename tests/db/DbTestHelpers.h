@@ -1,8 +1,11 @@
 // Small helpers for the data-set tests: a data set of named rows, a link that records every
-// notification into one string, the window of rows as one string, and event counters.
+// notification into one string, a source and such a link bound to a data set, the window of
+// rows as one string, and event counters.
 #pragma once
 
-#include "MemoryDataSet.h"
+#include "testkit/CaseName.h"
+#include "testkit/ErrorText.h"
+#include "testkit/MemoryDataSet.h"
 
 #include "db/DataSource.h"
 
@@ -12,6 +15,9 @@
 // Columns "Name" (text 10) and "Count" (integer); rows named by `names`, counts 1, 2, 3...
 std::unique_ptr<MemoryDataSet> makeNamedRows(const std::vector<std::string>& names,
                                              const char* component = "Mem1");
+
+// The "Name" field of the data set.
+TField& nameOf(TDataSet& dataSet);
 
 // "a b *c": the window's rows by the "Name" field, the current one starred; a new row as "+".
 std::string windowText(TDataSet& dataSet);
@@ -32,6 +38,14 @@ public:
         if (onUpdateData)
             onUpdateData();
     }
+};
+
+// A source on the data set and a recording link on the source, as a control is bound; the
+// link asks for `bufferCount` rows.
+struct BoundLink {
+    explicit BoundLink(TDataSet& dataSet, int bufferCount = 1);
+    TDataSource source;
+    RecordingLink link;
 };
 
 // Counts AfterScroll (and other events when asked) of a data set.

@@ -9,14 +9,7 @@
 
 namespace {
 
-std::string errorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Exception& e) {
-        return e.message();
-    }
-    return "(no error)";
-}
+using testkit::errorOf;
 
 std::unique_ptr<MemoryDataSet> makeTyped() {
     auto s = std::make_unique<MemoryDataSet>(std::vector<TFieldDef>{

@@ -65,6 +65,7 @@ void ControlsFixture::TearDown() {
 
 void ControlsFixture::makeDataSet(std::vector<TFieldDef> defs) {
     data = std::make_unique<MemoryDataSet>(std::move(defs));
+    data->setObjectName(QStringLiteral("MemoryTable")); // the name its error messages carry
     data->AfterScroll = [this](TDataSet*) { ++afterScrolls; };
     source->setDataSet(data.get());
     grid->setDataSource(source.get());
@@ -110,9 +111,25 @@ QString ControlsFixture::currentName() const {
     return data->fieldByName("Name")->displayText();
 }
 
+void ControlsFixture::expectOneDeleteQuestion() const {
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].kind, TModalKind::Confirmation);
+    EXPECT_EQ(boxes[0].text, "Delete record?");
+    EXPECT_EQ(boxes[0].buttons, unsigned{mbOK | mbCancel});
+}
+
 std::string ControlsFixture::enabledButtons() const {
     std::string result;
     for (int i = 0; i < TDBNavigator::ButtonCount; ++i)
         result += navigator->button(static_cast<TNavigateBtn>(i))->isEnabled() ? '1' : '0';
     return result;
+}
+
+void PrintTo(const DeleteAnswer& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const std::vector<DeleteAnswer>& deleteAnswers() {
+    static const std::vector<DeleteAnswer> answers{{"Ok", mrOk, 2}, {"Cancel", mrCancel, 3}};
+    return answers;
 }

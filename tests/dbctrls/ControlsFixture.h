@@ -1,9 +1,10 @@
 // A small window like the one the system builds: an edit box, a grid and a navigator over one
 // data source on an in-memory data set; the modal seam answers every box at once and records
-// it. The grid's model is watched by QAbstractItemModelTester throughout.
+// it. The grid's model is watched by QAbstractItemModelTester throughout. The delete question
+// and its answers are shared by the grid's and the navigator's tests.
 #pragma once
 
-#include "MemoryDataSet.h"
+#include "testkit/MemoryDataSet.h"
 
 #include "db/DataSource.h"
 #include "dbctrls/DBGrid.h"
@@ -16,7 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -44,6 +47,8 @@ protected:
     QString currentName() const;
     // The navigator's enabled buttons as ten 0/1 characters in button order.
     std::string enabledButtons() const;
+    // Exactly one box was shown: the question "Delete record?" with OK and Cancel.
+    void expectOneDeleteQuestion() const;
 
     std::unique_ptr<MemoryDataSet> data;
     std::unique_ptr<TDataSource> source;
@@ -57,3 +62,13 @@ protected:
     int answer = mrOk;
     int afterScrolls = 0;
 };
+
+// The operator's answer to "Delete record?" on three rows, and the rows left after it.
+struct DeleteAnswer {
+    const char* name;
+    int answer;
+    std::size_t rowsLeft;
+};
+void PrintTo(const DeleteAnswer& c, std::ostream* os);
+// OK deletes (two rows left), Cancel keeps all three.
+const std::vector<DeleteAnswer>& deleteAnswers();

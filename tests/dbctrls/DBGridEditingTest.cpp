@@ -197,16 +197,6 @@ TEST_F(DBGridEditing, TabMovesBetweenCellsAndOnToTheNextRow) {
     EXPECT_EQ(data->state(), TDataSetState::dsEdit);
 }
 
-struct DeleteAnswer {
-    const char* name;
-    int answer;
-    std::size_t rowsLeft;
-};
-
-void PrintTo(const DeleteAnswer& c, std::ostream* os) {
-    *os << c.name;
-}
-
 class DBGridDelete : public ControlsFixture, public ::testing::WithParamInterface<DeleteAnswer> {};
 
 TEST_P(DBGridDelete, CtrlDeleteAsksAndDeletesUnlessCancelled) {
@@ -214,17 +204,13 @@ TEST_P(DBGridDelete, CtrlDeleteAsksAndDeletesUnlessCancelled) {
     data->next();
     answer = GetParam().answer;
     press(Qt::Key_Delete, Qt::ControlModifier);
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].kind, TModalKind::Confirmation);
-    EXPECT_EQ(boxes[0].text, "Delete record?");
-    EXPECT_EQ(boxes[0].buttons, unsigned{mbOK | mbCancel});
+    ASSERT_NO_FATAL_FAILURE(expectOneDeleteQuestion());
     EXPECT_EQ(data->rows().size(), GetParam().rowsLeft);
     EXPECT_EQ(currentId(), GetParam().rowsLeft == 2 ? 3 : 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, DBGridDelete,
-                         ::testing::Values(DeleteAnswer{"Ok", mrOk, 2},
-                                           DeleteAnswer{"Cancel", mrCancel, 3}),
+                         ::testing::ValuesIn(deleteAnswers()),
                          [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(DBGridEditing, CtrlDeleteOnAnEmptyTableAsksNothing) {
@@ -293,7 +279,7 @@ TEST_F(DBGridEditing, ATextTheFieldRefusesIsShownAndStaysInTheEditor) {
 
 TEST_F(DBGridEditing, AFailedPostIsShownAndTheRowStaysPendingAndUsable) {
     openIdName(5);
-    data->postError = "Disk full";
+    data->refusePostWith = "Disk full";
     grid->setSelectedIndex(1);
     type("Kept");
     press(Qt::Key_Down);
@@ -304,7 +290,7 @@ TEST_F(DBGridEditing, AFailedPostIsShownAndTheRowStaysPendingAndUsable) {
     EXPECT_EQ(currentId(), 1);
     EXPECT_EQ(currentName(), "Kept"); // nothing typed is lost
 
-    data->postError.clear();
+    data->refusePostWith.clear();
     press(Qt::Key_Down);
     EXPECT_EQ(data->state(), TDataSetState::dsBrowse);
     EXPECT_EQ(data->textAt(0, 1), "Kept");

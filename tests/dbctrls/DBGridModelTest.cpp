@@ -1,6 +1,6 @@
 // The grid's model: only the window's rows, cells and indicators as the data set has them,
 // consistent under QAbstractItemModelTester through moves, edits, inserts and closes.
-#include "MemoryDataSet.h"
+#include "testkit/MemoryDataSet.h"
 
 #include "db/DataSource.h"
 #include "db/Field.h"

@@ -106,33 +106,19 @@ TEST_F(DBNavigator, ButtonsMoveAndEditTheDataSet) {
     EXPECT_EQ(grid->cellText(0, 1), "Elsewhere");
 }
 
-struct NavigatorDeleteCase {
-    const char* name;
-    int answer;
-    std::size_t rowsLeft;
-};
-
-void PrintTo(const NavigatorDeleteCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
 class NavigatorDelete : public ControlsFixture,
-                        public ::testing::WithParamInterface<NavigatorDeleteCase> {};
+                        public ::testing::WithParamInterface<DeleteAnswer> {};
 
 TEST_P(NavigatorDelete, DeleteAsksFirst) {
     openIdName(3);
     answer = GetParam().answer;
     clickButton(TNavigateBtn::nbDelete);
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].kind, TModalKind::Confirmation);
-    EXPECT_EQ(boxes[0].text, "Delete record?");
-    EXPECT_EQ(boxes[0].buttons, unsigned{mbOK | mbCancel});
+    ASSERT_NO_FATAL_FAILURE(expectOneDeleteQuestion());
     EXPECT_EQ(data->rows().size(), GetParam().rowsLeft);
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, NavigatorDelete,
-                         ::testing::Values(NavigatorDeleteCase{"Ok", mrOk, 2},
-                                           NavigatorDeleteCase{"Cancel", mrCancel, 3}),
+                         ::testing::ValuesIn(deleteAnswers()),
                          [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(DBNavigator, DeleteWithoutConfirmationAsksNothing) {
@@ -145,7 +131,7 @@ TEST_F(DBNavigator, DeleteWithoutConfirmationAsksNothing) {
 
 TEST_F(DBNavigator, AFailureGoesToTheErrorBoxAndTheButtonsStayRight) {
     openIdName(3);
-    data->postError = "Write refused";
+    data->refusePostWith = "Write refused";
     clickButton(TNavigateBtn::nbEdit);
     data->fieldByName("Name")->setText("Nope");
     clickButton(TNavigateBtn::nbPost);

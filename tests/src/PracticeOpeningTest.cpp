@@ -283,3 +283,15 @@ TEST_F(PracticeOpeningTest, APostThatFailsAtCloseKeepsTheWindowOpenWithTheRowPen
     form->AdsTable2->cancel();
     EXPECT_TRUE(form->close());
 }
+
+TEST_F(PracticeOpeningTest, AfterAPressedButtonNoControlHasTheFocus) {
+    typeInto(form->Edit1, QString::fromStdString(fx.root()));
+    for (QPushButton* button : {form->Button2, form->Button1, form->Button4, form->Button5}) {
+        SCOPED_TRACE(button->text().toStdString());
+        button->setFocus();
+        ASSERT_EQ(form->focusWidget(), button);
+        QTest::keyClick(button, Qt::Key_Space);
+        EXPECT_FALSE(button->hasFocus());
+        EXPECT_TRUE(button->isEnabled());
+    }
+}

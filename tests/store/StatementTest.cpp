@@ -3,6 +3,8 @@
 // names in any case, engine errors).
 #include "StoreFixture.h"
 
+#include "testkit/RepairStatements.h"
+
 #include <gtest/gtest.h>
 
 using namespace storetest;
@@ -12,24 +14,8 @@ using store::Value;
 
 namespace {
 
-std::string withLineBreaks(std::initializer_list<const char*> lines)
-{
-    std::string text;
-    for (const char* line : lines)
-        text += std::string(line) + "\r\n";
-    return text;
-}
-
-const std::string kDeleteZeroAllowed = withLineBreaks({"Delete From MWALL", "Where Amount = 0"});
-const std::string kFillProvider = withLineBreaks({
-    "Update MWTRN",
-    "Set MWTRN.\"Attending Provider\" = MWCAS.\"Assigned Provider\"",
-    "From MWCAS",
-    "Where",
-    "MWCAS.\"Chart Number\" = MWTRN.\"Chart Number\"",
-    "and MWCAS.\"Case Number\" = MWTRN.\"Case Number\"",
-    "and (MWTRN.\"Attending Provider\" is Null or MWTRN.\"Attending Provider\" = '')",
-});
+const std::string kDeleteZeroAllowed = testkit::withLineBreaks(testkit::deleteZeroAllowedLines());
+const std::string kFillProvider = testkit::withLineBreaks(testkit::fillProviderLines());
 
 store::TableDefinition allowedTable()
 {

@@ -1,40 +1,10 @@
 #include "MemoryDataSet.h"
 
+#include "RowText.h"
+
 #include "db/DBError.h"
 
 #include <algorithm>
-
-std::string rowText(const std::vector<TValue>& values) {
-    std::string text;
-    for (size_t i = 0; i < values.size(); ++i) {
-        if (i > 0)
-            text += "|";
-        const TValue& v = values[i];
-        if (const auto* s = std::get_if<std::string>(&v))
-            text += *s;
-        else if (const auto* n = std::get_if<std::int64_t>(&v))
-            text += std::to_string(*n);
-        else if (const auto* r = std::get_if<double>(&v))
-            text += std::to_string(*r);
-        else
-            text += "~";
-    }
-    return text;
-}
-
-std::int64_t MemoryTable::addRow(std::vector<TValue> values) {
-    values.resize(defs.size());
-    rows.push_back(TRecordData{nextBookmark, std::move(values)});
-    return nextBookmark++;
-}
-
-std::string MemoryTable::storedRow(std::int64_t bookmark) const {
-    for (const auto& row : rows) {
-        if (row.bookmark == bookmark)
-            return rowText(row.values);
-    }
-    return "(none)";
-}
 
 MemoryDataSet::MemoryDataSet(std::vector<TFieldDef> defs, QObject* owner)
     : MemoryDataSet(std::make_shared<MemoryTable>(MemoryTable{std::move(defs), {}, 1, 0}), owner) {}
@@ -46,15 +16,38 @@ MemoryDataSet::~MemoryDataSet() {
     closeForDestruction();
 }
 
+std::vector<TFieldDef> MemoryDataSet::idNameDefs(int nameSize) {
+    return {TFieldDef{"Id", TFieldType::ftInteger, 0, false},
+            TFieldDef{"Name", TFieldType::ftString, nameSize, false}};
+}
+
+void MemoryDataSet::fillIdName(int count) {
+    for (int i = 1; i <= count; ++i)
+        addRow({TValue{std::int64_t{i}}, TValue{"Name " + std::to_string(i)}});
+}
+
 std::vector<std::string> MemoryDataSet::storedRows() const {
     std::vector<std::string> result;
     for (const auto& row : m_table->rows)
-        result.push_back(rowText(row.values));
+        result.push_back(testkit::rowText(row.values));
     return result;
 }
 
 std::string MemoryDataSet::storedRow(std::int64_t bookmark) const {
     return m_table->storedRow(bookmark);
+}
+
+std::string MemoryDataSet::textAt(std::size_t row, std::size_t column) const {
+    const TValue& v = m_table->rows.at(row).values.at(column);
+    if (const auto* s = std::get_if<std::string>(&v))
+        return *s;
+    if (const auto* i = std::get_if<std::int64_t>(&v))
+        return std::to_string(*i);
+    return {};
+}
+
+void MemoryDataSet::overwrite(std::size_t row, std::size_t column, TValue value) {
+    m_table->rows.at(row).values.at(column) = std::move(value);
 }
 
 void MemoryDataSet::removeStored(std::int64_t bookmark) {
@@ -73,14 +66,23 @@ bool MemoryDataSet::before(const TRecordData& a, const TRecordData& b) const {
 
 std::vector<TRecordData> MemoryDataSet::ordered() const {
     std::vector<TRecordData> rows = m_table->rows;
-    std::sort(rows.begin(), rows.end(),
-              [this](const TRecordData& a, const TRecordData& b) { return before(a, b); });
+    if (m_orderColumn >= 0) // else they are in bookmark order already
+        std::sort(rows.begin(), rows.end(),
+                  [this](const TRecordData& a, const TRecordData& b) { return before(a, b); });
     return rows;
 }
 
 std::vector<TRecordData> MemoryDataSet::counted(std::vector<TRecordData> rows) {
-    rowsHandedOver += static_cast<int>(rows.size());
+    rowsFetched += static_cast<std::int64_t>(rows.size());
     return rows;
+}
+
+TRecordData* MemoryDataSet::storedByBookmark(std::int64_t bookmark) {
+    for (auto& row : m_table->rows) {
+        if (row.bookmark == bookmark)
+            return &row;
+    }
+    return nullptr;
 }
 
 std::vector<TFieldDef> MemoryDataSet::internalOpen() {
@@ -94,23 +96,23 @@ void MemoryDataSet::internalClose() {
 
 std::vector<TRecordData> MemoryDataSet::fetchFirst(int n) {
     auto rows = ordered();
-    if (static_cast<int>(rows.size()) > n)
-        rows.resize(static_cast<size_t>(n));
+    if (rows.size() > static_cast<size_t>(std::max(n, 0)))
+        rows.resize(static_cast<size_t>(std::max(n, 0)));
     return counted(std::move(rows));
 }
 
 std::vector<TRecordData> MemoryDataSet::fetchLast(int n) {
     auto rows = ordered();
     std::reverse(rows.begin(), rows.end());
-    if (static_cast<int>(rows.size()) > n)
-        rows.resize(static_cast<size_t>(n));
+    if (rows.size() > static_cast<size_t>(std::max(n, 0)))
+        rows.resize(static_cast<size_t>(std::max(n, 0)));
     return counted(std::move(rows));
 }
 
 std::vector<TRecordData> MemoryDataSet::fetchAfter(const TRecordData& from, int n) {
     std::vector<TRecordData> result;
     for (const auto& row : ordered()) {
-        if (static_cast<int>(result.size()) == n)
+        if (static_cast<int>(result.size()) >= n)
             break;
         if (before(from, row))
             result.push_back(row);
@@ -122,7 +124,7 @@ std::vector<TRecordData> MemoryDataSet::fetchBefore(const TRecordData& from, int
     std::vector<TRecordData> result;
     auto rows = ordered();
     for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
-        if (static_cast<int>(result.size()) == n)
+        if (static_cast<int>(result.size()) >= n)
             break;
         if (before(*it, from))
             result.push_back(*it);
@@ -131,9 +133,9 @@ std::vector<TRecordData> MemoryDataSet::fetchBefore(const TRecordData& from, int
 }
 
 std::optional<TRecordData> MemoryDataSet::fetchBookmark(std::int64_t bookmark) {
-    for (const auto& row : m_table->rows) {
-        if (row.bookmark == bookmark)
-            return row;
+    if (const TRecordData* row = storedByBookmark(bookmark)) {
+        ++rowsFetched;
+        return *row;
     }
     return std::nullopt;
 }
@@ -141,6 +143,8 @@ std::optional<TRecordData> MemoryDataSet::fetchBookmark(std::int64_t bookmark) {
 void MemoryDataSet::internalEdit(const TRecordData& row) {
     if (!refuseLockWith.empty())
         throw EDatabaseError(name().toStdString(), refuseLockWith);
+    if (row.bookmark == lockedBookmark)
+        throw EDatabaseError(name().toStdString(), "Record locked by another user");
     locks.insert(row.bookmark);
 }
 
@@ -153,22 +157,18 @@ TRecordData MemoryDataSet::internalPost(const std::optional<TRecordData>& origin
     if (!refusePostWith.empty())
         throw EDatabaseError(name().toStdString(), refusePostWith);
     ++m_table->postCount;
-    if (!original) {
-        std::vector<TValue> values(m_table->defs.size());
-        for (const auto& [column, value] : changes)
-            values[static_cast<size_t>(column)] = value;
-        const auto bookmark = m_table->addRow(values);
-        return *fetchBookmark(bookmark);
+    TRecordData* row = nullptr;
+    if (original) {
+        row = storedByBookmark(original->bookmark);
+        if (!row)
+            throw EDatabaseError(name().toStdString(), "Record not found");
+    } else {
+        row = storedByBookmark(m_table->addRow({}));
     }
-    for (auto& row : m_table->rows) {
-        if (row.bookmark == original->bookmark) {
-            for (const auto& [column, value] : changes)
-                row.values[static_cast<size_t>(column)] = value;
-            locks.erase(row.bookmark);
-            return row;
-        }
-    }
-    throw EDatabaseError(name().toStdString(), "row vanished");
+    for (const auto& [column, value] : changes)
+        row->values.at(static_cast<size_t>(column)) = value;
+    locks.erase(row->bookmark);
+    return *row;
 }
 
 void MemoryDataSet::internalDelete(const TRecordData& row) {
@@ -177,12 +177,12 @@ void MemoryDataSet::internalDelete(const TRecordData& row) {
 }
 
 std::int64_t MemoryDataSet::internalRecordCount() {
-    ++countRequests;
+    ++countCalls;
     return static_cast<std::int64_t>(m_table->rows.size());
 }
 
 std::int64_t MemoryDataSet::internalRecNo(const TRecordData& row) {
-    ++countRequests;
+    ++recNoCalls;
     const auto rows = ordered();
     for (size_t i = 0; i < rows.size(); ++i) {
         if (rows[i].bookmark == row.bookmark)
