@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
+#include <QTimer>
 
 #include <cmath>
 #include <vector>
@@ -103,7 +104,8 @@ void TForm1::createComponents(const TPracticeDataSettings& settings) {
     const double scale =
         static_cast<double>(QFontMetrics(font).height()) / TFORM1::DesignTextHeight;
     auto scaled = [scale](int v) { return static_cast<int>(std::lround(v * scale)); };
-    resize(scaled(TFORM1::Width), scaled(TFORM1::Height));
+    m_outerSize = QSize(scaled(TFORM1::Width), scaled(TFORM1::Height));
+    resize(m_outerSize);
 
     // Data components first in memory so that the controls can link to them; their creation
     // order among themselves follows the description.
@@ -189,7 +191,8 @@ void TForm1::createComponents(const TPracticeDataSettings& settings) {
             break;
         case TFORM1::Kind::Button: {
             auto* button = new QPushButton(QString::fromLatin1(c.caption), this);
-            button->setAutoDefault(false);
+            // Enter clicks a focused button, as Space does; no button is the window's default.
+            button->setAutoDefault(true);
             w = button;
             break;
         }
@@ -271,18 +274,28 @@ void TForm1::showEvent(QShowEvent* event) {
 }
 
 // Centred on the primary screen at the first show by the outer size, never at a negative
-// position.
+// position. The description's size includes the frame, so the frame the platform adds is
+// taken off the inside; a window manager may report its frame only once the window is mapped,
+// so the placing is done again right after.
 void TForm1::placeAtFirstShow() {
-    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
-        return;
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect full = screen->geometry();
-    const QRect frame = frameGeometry();
-    const int left = std::max(0, (full.width() - frame.width()) / 2);
-    const int top = std::max(0, (full.height() - frame.height()) / 2);
-    move(full.x() + left, full.y() + top);
+    auto place = [this] {
+        if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))
+            return;
+        const QSize frame = frameGeometry().size() - geometry().size();
+        resize(m_outerSize - frame);
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        if (!screen)
+            return;
+        const QRect full = screen->geometry();
+        const int left = std::max(0, (full.width() - m_outerSize.width()) / 2);
+        const int top = std::max(0, (full.height() - m_outerSize.height()) / 2);
+        move(full.x() + left, full.y() + top);
+    };
+    place();
+    QTimer::singleShot(0, this, [this, place] {
+        if (frameGeometry().size() != m_outerSize)
+            place();
+    });
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
@@ -384,17 +397,13 @@ void TForm1::Button1Click(QObject* /*Sender*/) {
     }
 
     // In an index order a rewritten row may move when it is posted (its key may hold the
-    // path), so the rows from here to the end are taken down first and each is visited once.
-    std::vector<std::int64_t> rows;
+    // path), so the rows that follow the current one are taken down first, without ending a
+    // pending edit, and each is then visited once by its bookmark.
     if (AdsTable1->eof())
         return;
-    for (;;) {
-        rows.push_back(AdsTable1->bookmark());
-        AdsTable1->next();
-        if (AdsTable1->eof())
-            break;
-    }
-    for (std::int64_t row : rows) {
+    const std::vector<std::int64_t> ahead = AdsTable1->bookmarksAhead();
+    rewriteCurrentRow();
+    for (std::int64_t row : ahead) {
         AdsTable1->gotoBookmark(row);
         rewriteCurrentRow();
     }

@@ -5,6 +5,7 @@
 // list is being opened or its data paths rewritten.
 #pragma once
 
+#include <QSize>
 #include <QWidget>
 
 #include <functional>
@@ -99,6 +100,7 @@ private:
 
     std::map<QAbstractButton*, std::function<void()>> m_onClick;
     bool m_shownOnce = false;
+    QSize m_outerSize; // the description's size, frame included, after scaling
 };
 
 extern TForm1* Form1;

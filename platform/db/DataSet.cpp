@@ -526,6 +526,35 @@ std::int64_t TDataSet::bookmark() const {
                                                                                     : 0;
 }
 
+std::vector<std::int64_t> TDataSet::bookmarksAhead() {
+    std::vector<std::int64_t> ahead;
+    if (!active() || d->active < 0)
+        return ahead;
+    // Where the walk goes on from: the current row as stored (not its edited values); for a
+    // new row, the row it was inserted before, which itself follows it.
+    TRecordData last;
+    if (d->edit && d->edit->operation == EditBuffer::Operation::Insert) {
+        if (d->edit->appended || !d->edit->returnTo)
+            return ahead;
+        last = *d->edit->returnTo;
+        ahead.push_back(last.bookmark);
+    } else if (d->edit && d->edit->original) {
+        last = *d->edit->original;
+    } else {
+        last = d->window[static_cast<std::size_t>(d->active)];
+    }
+    constexpr int kBatch = 256;
+    for (;;) {
+        const std::vector<TRecordData> rows = fetchAfter(last, kBatch);
+        for (const TRecordData& row : rows)
+            ahead.push_back(row.bookmark);
+        if (static_cast<int>(rows.size()) < kBatch)
+            break;
+        last = rows.back();
+    }
+    return ahead;
+}
+
 void TDataSet::gotoBookmark(std::int64_t target) {
     checkBrowseMode();
     fire(BeforeScroll, this);

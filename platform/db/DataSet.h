@@ -98,6 +98,9 @@ public:
     void prior();
     int moveBy(int distance);      // returns the distance actually moved
     std::int64_t bookmark() const; // of the current row; 0 when none
+    // Bookmarks of the rows that follow the current one in the active order, to the end, read
+    // without moving and without ending a pending edit or insert (a new row itself has none).
+    std::vector<std::int64_t> bookmarksAhead();
     void gotoBookmark(std::int64_t bookmark);
     void refresh(); // re-reads the window around the current row
 

@@ -397,3 +397,39 @@ TEST(DataSetMoves, RefreshFindsTheNextRowWhenTheCurrentOneWasDeletedElsewhere) {
 }
 
 } // namespace
+
+// The rows ahead of the current one, read without moving: from a row in browse, in edit (its
+// stored place counts, not its edited values) and in insert (the new row has no bookmark), with
+// a window smaller than what follows so that the rest comes from the subclass.
+TEST(DataSetBookmarksAhead, ListsTheFollowingRowsWithoutEndingTheEdit) {
+    auto dataSet = makeNamedRows({"a", "b", "c", "d", "e"});
+    BoundLink link(*dataSet, 2);
+    dataSet->open();
+    const std::int64_t a = dataSet->bookmark();
+    dataSet->next();
+    const std::int64_t b = dataSet->bookmark();
+    dataSet->first();
+    const std::vector<std::int64_t> fromA = dataSet->bookmarksAhead();
+    ASSERT_EQ(fromA.size(), 4u);
+    EXPECT_EQ(fromA.front(), b);
+
+    dataSet->edit();
+    dataSet->findField(QStringLiteral("Name"))->setAsString("z");
+    EXPECT_EQ(dataSet->bookmarksAhead(), fromA);
+    EXPECT_EQ(dataSet->state(), TDataSetState::dsEdit);
+    dataSet->cancel();
+
+    dataSet->next();
+    dataSet->insert(); // before "b": "b" and the rows after it follow the new row
+    std::vector<std::int64_t> fromNew = dataSet->bookmarksAhead();
+    EXPECT_EQ(dataSet->state(), TDataSetState::dsInsert);
+    ASSERT_EQ(fromNew.size(), 4u);
+    EXPECT_EQ(fromNew.front(), b);
+    dataSet->cancel();
+
+    dataSet->last();
+    EXPECT_TRUE(dataSet->bookmarksAhead().empty());
+    dataSet->append();
+    EXPECT_TRUE(dataSet->bookmarksAhead().empty());
+    EXPECT_NE(a, b);
+}

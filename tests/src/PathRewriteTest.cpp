@@ -175,30 +175,62 @@ TEST_F(PathRewriteTest, ARowLockedByAnotherProcessStopsTheRunThere) {
     EXPECT_EQ(form->AdsTable1->state(), TDataSetState::dsBrowse);
 }
 
-TEST_F(PathRewriteTest, InAnIndexOrderOnThePathEveryRowIsVisitedOnce) {
-    // A dictionary whose default index for the list is keyed on "Data Path": a rewritten row
-    // moves when posted, yet each row is rewritten exactly once.
-    QDir().mkpath(QString::fromStdString(fx.path("list")));
-    store::TableFileWriter::create(
-        fx.path("list/MWDBLIST.ADT"),
-        {"MWDBLIST",
-         {{"Practice Name", store::ColumnKind::Text, 30}, {"Data Path", store::ColumnKind::Text, 80}},
-         {{"idxPath", {"Data Path"}}}},
-        {{std::string("b"), std::string("C:\\B")},
-         {std::string("a"), std::string("C:\\A")},
-         {std::string("c"), std::string("C:\\C")}});
-    {
-        store::DictionaryFile dictionary = store::DictionaryFile::create(fx.path("list/MWDDF.ADD"));
+// A list in a dictionary whose default index for it is keyed on "Data Path": a rewritten row
+// moves when posted, yet each row is rewritten exactly once.
+class IndexedListRewriteTest : public PathRewriteTest {
+protected:
+    void SetUp() override {
+        PathRewriteTest::SetUp();
+        QDir().mkpath(QString::fromStdString(fx.path("list")));
+        store::TableFileWriter::create(fx.path("list/MWDBLIST.ADT"),
+                                       {"MWDBLIST",
+                                        {{"Practice Name", store::ColumnKind::Text, 30},
+                                         {"Data Path", store::ColumnKind::Text, 80}},
+                                        {{"idxPath", {"Data Path"}}}},
+                                       {{std::string("b"), std::string("C:\\B")},
+                                        {std::string("a"), std::string("C:\\A")},
+                                        {std::string("c"), std::string("C:\\C")}});
+        store::DictionaryFile dictionary =
+            store::DictionaryFile::create(fx.path("list/MWDDF.ADD"));
         dictionary.addUser("user", "pw", store::PasswordCost::Minimum);
         dictionary.addTable({"MWDBLIST", "MWDBLIST.ADT", std::string("idxPath")});
     }
-    makeWindow();
-    answerLogin(true, "user", "pw");
-    openList(fx.path("list/MWDDF.ADD"));
-    ASSERT_TRUE(form->AdsTable1->active()) << lastBoxText();
-    ASSERT_EQ(form->AdsTable1->indexName(), "ADS_DEFAULT");
+    void openIndexedList() {
+        makeWindow();
+        answerLogin(true, "user", "pw");
+        openList(fx.path("list/MWDDF.ADD"));
+        ASSERT_TRUE(form->AdsTable1->active()) << lastBoxText();
+        ASSERT_EQ(form->AdsTable1->indexName(), "ADS_DEFAULT");
+        clearBoxes();
+    }
+    std::vector<std::string> indexedPaths() {
+        return fx.column(fx.path("list/MWDBLIST.ADT"), "Data Path");
+    }
+};
+
+TEST_F(IndexedListRewriteTest, EveryRowIsVisitedOnce) {
+    openIndexedList();
     rewrite("C:\\", "C:\\Z");
-    EXPECT_EQ(fx.column(fx.path("list/MWDBLIST.ADT"), "Data Path"),
-              (std::vector<std::string>{"C:\\ZB", "C:\\ZA", "C:\\ZC"}));
+    EXPECT_EQ(indexedPaths(), (std::vector<std::string>{"C:\\ZB", "C:\\ZA", "C:\\ZC"}));
     EXPECT_TRUE(form->AdsTable1->eof());
+    EXPECT_TRUE(boxes().empty()) << lastBoxText();
+}
+
+TEST_F(IndexedListRewriteTest, APendingPathEditMovesNoRowOutOfTheRun) {
+    openIndexedList(); // on "C:\A", the first in path order
+    form->AdsTable1->edit();
+    form->AdsTable1->fieldByName("Data Path")->setAsString("C:\\D");
+    rewrite("C:\\", "C:\\Z");
+    EXPECT_EQ(indexedPaths(), (std::vector<std::string>{"C:\\ZB", "C:\\ZD", "C:\\ZC"}));
+    EXPECT_TRUE(boxes().empty()) << lastBoxText();
+}
+
+TEST_F(IndexedListRewriteTest, APendingNewRowIsRewrittenWithTheOthers) {
+    openIndexedList();
+    form->AdsTable1->insert();
+    form->AdsTable1->fieldByName("Data Path")->setAsString("C:\\N");
+    rewrite("C:\\", "C:\\Z");
+    EXPECT_EQ(indexedPaths(),
+              (std::vector<std::string>{"C:\\ZB", "C:\\ZA", "C:\\ZC", "C:\\ZN"}));
+    EXPECT_TRUE(boxes().empty()) << lastBoxText();
 }

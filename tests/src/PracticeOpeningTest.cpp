@@ -295,3 +295,10 @@ TEST_F(PracticeOpeningTest, AfterAPressedButtonNoControlHasTheFocus) {
         EXPECT_TRUE(button->isEnabled());
     }
 }
+
+TEST_F(PracticeOpeningTest, EnterOnAFocusedButtonClicksIt) {
+    typeInto(form->Edit1, QString::fromStdString(fx.root()));
+    form->Button2->setFocus();
+    QTest::keyClick(form->Button2, Qt::Key_Return);
+    EXPECT_TRUE(form->AdsTable1->active()) << lastBoxText();
+}

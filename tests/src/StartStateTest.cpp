@@ -22,7 +22,7 @@
 TEST_F(WindowTest, ControlsStandWhereTheDescriptionPutsThem) {
     makeWindow();
     EXPECT_EQ(form->windowTitle(), "Main");
-    EXPECT_EQ(form->size(), QSize(870, 606));
+    EXPECT_EQ(form->frameGeometry().size(), QSize(870, 606)) << "the outer size, frame included";
     for (const TFORM1::Control& c : TFORM1::Controls) {
         SCOPED_TRACE(c.name);
         auto* w = form->findChild<QWidget*>(QString::fromLatin1(c.name));
