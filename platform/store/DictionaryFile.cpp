@@ -4,6 +4,7 @@
 #include "store/SqliteStatement.h"
 #include "store/SqliteTransaction.h"
 #include "store/Store.h"
+#include "store/TableNames.h"
 
 #include <cctype>
 
@@ -20,18 +21,6 @@ constexpr int kFormatVersion = 1;
     throw StoreError(ErrNotAStoreFile, "Not a data dictionary of this store: " + path);
 }
 
-// "MWTRN.ADT" and "MWTRN" name the same table.
-std::string bareName(std::string_view name)
-{
-    if (name.size() > 4) {
-        std::string tail(name.substr(name.size() - 4));
-        for (char& c : tail)
-            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        if (tail == ".ADT")
-            name.remove_suffix(4);
-    }
-    return std::string(name);
-}
 
 DictionaryTable tableFrom(const SqliteStatement& row)
 {
@@ -113,7 +102,7 @@ void DictionaryFile::addTable(const DictionaryTable& table)
     SqliteStatement statement(*m_db, "INSERT INTO _brenlo_tables(name, path, default_index) VALUES (?1, ?2, ?3) "
                                      "ON CONFLICT(name) DO UPDATE SET path = excluded.path, "
                                      "default_index = excluded.default_index");
-    statement.bindText(1, bareName(table.name));
+    statement.bindText(1, bareTableName(table.name));
     statement.bindText(2, table.path);
     statement.bind(3, table.defaultIndex ? Value{*table.defaultIndex} : Value{});
     statement.step();
@@ -123,7 +112,7 @@ void DictionaryFile::setDefaultIndex(std::string_view tableName, const std::opti
 {
     SqliteStatement statement(*m_db, "UPDATE _brenlo_tables SET default_index = ?1 WHERE name = ?2");
     statement.bind(1, indexName ? Value{*indexName} : Value{});
-    statement.bindText(2, bareName(tableName));
+    statement.bindText(2, bareTableName(tableName));
     statement.step();
     if (m_db->changes() == 0)
         throw StoreError(ErrTableNotFound, "Table not found: " + std::string(tableName));
@@ -132,7 +121,7 @@ void DictionaryFile::setDefaultIndex(std::string_view tableName, const std::opti
 std::optional<DictionaryTable> DictionaryFile::table(std::string_view name) const
 {
     SqliteStatement statement(*m_db, "SELECT name, path, default_index FROM _brenlo_tables WHERE name = ?1");
-    statement.bindText(1, bareName(name));
+    statement.bindText(1, bareTableName(name));
     if (!statement.step())
         return std::nullopt;
     return tableFrom(statement);

@@ -2,6 +2,7 @@
 
 #include "store/LocalStatement.h"
 #include "store/LocalTable.h"
+#include "store/TableNames.h"
 #include "winpath/WinPath.h"
 
 #include <cctype>
@@ -12,13 +13,6 @@ namespace store {
 
 namespace {
 
-std::string upperAscii(std::string_view text)
-{
-    std::string result(text);
-    for (char& c : result)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return result;
-}
 
 bool isSeparator(char c) { return c == '\\' || c == '/'; }
 

@@ -1,6 +1,7 @@
 #include "store/StatementText.h"
 
 #include "store/SqlName.h"
+#include "store/TableNames.h"
 
 #include <algorithm>
 #include <cctype>
@@ -10,23 +11,7 @@ namespace store {
 
 namespace {
 
-std::string upper(std::string_view text)
-{
-    std::string result(text);
-    for (char& c : result)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return result;
-}
 
-bool endsWithTableExtension(const std::string& name)
-{
-    return name.size() > 4 && upper(name.substr(name.size() - 4)) == ".ADT";
-}
-
-std::string withoutExtension(const std::string& name)
-{
-    return endsWithTableExtension(name) ? name.substr(0, name.size() - 4) : name;
-}
 
 // Positions of the tokens that are neither blanks nor comments.
 std::vector<std::size_t> significant(const std::vector<SqlToken>& tokens)
@@ -59,8 +44,8 @@ std::vector<std::string> StatementText::candidateTableNames() const
             continue;
         if (k > 0 && m_tokens[at[k - 1]].is('.'))
             continue; // a column after its qualifier
-        const std::string name = withoutExtension(token.name());
-        if (seen.insert(upper(name)).second)
+        const std::string name = bareTableName(token.name());
+        if (seen.insert(upperAscii(name)).second)
             names.push_back(name);
     }
     return names;
@@ -88,13 +73,13 @@ std::string StatementText::forSqlite() const
         if (k < at.size() && m_tokens[at[k]].isName()) {
             while (k + 2 < at.size() && m_tokens[at[k + 1]].is('.') && m_tokens[at[k + 2]].isName())
                 k += 2; // schema.table: the table is the last name
-            targets.insert(upper(withoutExtension(m_tokens[at[k]].name())));
+            targets.insert(upperAscii(bareTableName(m_tokens[at[k]].name())));
             ++k;
         }
         if (k < at.size() && m_tokens[at[k]].isWord("AS"))
             ++k;
         if (k < at.size() && m_tokens[at[k]].isName() && !m_tokens[at[k]].isWord("SET"))
-            targets.insert(upper(m_tokens[at[k++]].name()));
+            targets.insert(upperAscii(m_tokens[at[k++]].name()));
         if (k < at.size() && m_tokens[at[k]].isWord("SET")) {
             ++k;
             bool atTarget = true;
@@ -105,7 +90,7 @@ std::string StatementText::forSqlite() const
                     break;
                 if (atTarget && depth == 0 && k + 3 < at.size() && token.isName() && m_tokens[at[k + 1]].is('.') &&
                     m_tokens[at[k + 2]].isName() && m_tokens[at[k + 3]].is('=') &&
-                    targets.count(upper(withoutExtension(token.name())))) {
+                    targets.count(upperAscii(bareTableName(token.name())))) {
                     for (std::size_t i = at[k]; i <= at[k + 1]; ++i)
                         dropped[i] = true;
                 }
@@ -125,8 +110,8 @@ std::string StatementText::forSqlite() const
         if (dropped[i])
             continue;
         const SqlToken& token = m_tokens[i];
-        if (token.kind == SqlToken::Kind::QuotedName && endsWithTableExtension(token.name()))
-            text += quoted(withoutExtension(token.name()));
+        if (token.kind == SqlToken::Kind::QuotedName && hasTableExtension(token.name()))
+            text += quoted(bareTableName(token.name()));
         else
             text += token.text;
     }
