@@ -320,30 +320,14 @@ bool TDBGrid::handleGridKey(QKeyEvent* e) {
     const Qt::KeyboardModifiers mods = e->modifiers();
     const bool ctrl = mods.testFlag(Qt::ControlModifier);
     const bool shift = mods.testFlag(Qt::ShiftModifier);
+    if (handleRowKey(e->key(), ctrl))
+        return true;
     switch (e->key()) {
-    case Qt::Key_Up:
-        moveUp();
-        return true;
-    case Qt::Key_Down:
-        moveDown();
-        return true;
-    case Qt::Key_PageUp:
-        moveRows(-visibleRowCount());
-        return true;
-    case Qt::Key_PageDown:
-        moveRows(visibleRowCount());
-        return true;
     case Qt::Key_Home:
-        if (ctrl)
-            moveToEnd(false);
-        else
-            setSelectedIndex(0);
+        setSelectedIndex(0);
         return true;
     case Qt::Key_End:
-        if (ctrl)
-            moveToEnd(true);
-        else
-            setSelectedIndex(columnCount() - 1);
+        setSelectedIndex(columnCount() - 1);
         return true;
     case Qt::Key_Left:
         moveColumn(-1, false);
@@ -403,9 +387,38 @@ bool TDBGrid::handleGridKey(QKeyEvent* e) {
     return true;
 }
 
+// The keys that move the data set, alike in the grid and in its editor: Up, Down, PageUp,
+// PageDown, and Ctrl+Home or Ctrl+End to the first or last row.
+bool TDBGrid::handleRowKey(int key, bool ctrl) {
+    switch (key) {
+    case Qt::Key_Up:
+        moveUp();
+        return true;
+    case Qt::Key_Down:
+        moveDown();
+        return true;
+    case Qt::Key_PageUp:
+        moveRows(-visibleRowCount());
+        return true;
+    case Qt::Key_PageDown:
+        moveRows(visibleRowCount());
+        return true;
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        if (!ctrl)
+            return false;
+        moveToEnd(key == Qt::Key_End);
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool TDBGrid::handleEditorKey(QKeyEvent* e) {
     const bool ctrl = e->modifiers().testFlag(Qt::ControlModifier);
     const bool shift = e->modifiers().testFlag(Qt::ShiftModifier);
+    if (handleRowKey(e->key(), ctrl))
+        return true; // Home and End without Ctrl stay within the text
     switch (e->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -423,24 +436,6 @@ bool TDBGrid::handleEditorKey(QKeyEvent* e) {
             closeEditor();
             moveColumn(e->key() == Qt::Key_Backtab || shift ? -1 : 1, true);
         }
-        return true;
-    case Qt::Key_Up:
-        moveUp();
-        return true;
-    case Qt::Key_Down:
-        moveDown();
-        return true;
-    case Qt::Key_PageUp:
-        moveRows(-visibleRowCount());
-        return true;
-    case Qt::Key_PageDown:
-        moveRows(visibleRowCount());
-        return true;
-    case Qt::Key_Home:
-    case Qt::Key_End:
-        if (!ctrl)
-            return false; // within the text
-        moveToEnd(e->key() == Qt::Key_End);
         return true;
     default:
         return false;

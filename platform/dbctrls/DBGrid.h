@@ -91,6 +91,7 @@ private:
     // The operator's input.
     bool handleGridKey(QKeyEvent* e);
     bool handleEditorKey(QKeyEvent* e);
+    bool handleRowKey(int key, bool ctrl);
     void handleMousePress(QMouseEvent* e);
     void handleDoubleClick(QMouseEvent* e);
     bool handleWheel(QWheelEvent* e);
