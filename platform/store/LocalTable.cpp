@@ -165,6 +165,7 @@ Row LocalTable::update(RowId id, const std::vector<std::pair<int, Value>>& chang
         else
             written.emplace_back(position, std::move(checked));
     }
+    RecordLockFile::ForWrite held(m_locks, id);
     ++m_writeGeneration;
     SqliteTransaction transaction(*m_db);
     if (!written.empty()) {
@@ -188,6 +189,7 @@ Row LocalTable::update(RowId id, const std::vector<std::pair<int, Value>>& chang
 
 void LocalTable::remove(RowId id)
 {
+    RecordLockFile::ForWrite held(m_locks, id);
     ++m_writeGeneration;
     SqliteTransaction transaction(*m_db);
     {

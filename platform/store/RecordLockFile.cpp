@@ -62,4 +62,17 @@ void RecordLockFile::unlock(RowId id)
     ::fcntl(m_fd, F_OFD_SETLK, &range);
 }
 
+RecordLockFile::ForWrite::ForWrite(RecordLockFile& locks, RowId id)
+    : m_locks(locks), m_id(id), m_taken(!locks.isLocked(id))
+{
+    if (m_taken)
+        m_locks.lock(m_id);
+}
+
+RecordLockFile::ForWrite::~ForWrite()
+{
+    if (m_taken)
+        m_locks.unlock(m_id);
+}
+
 } // namespace store

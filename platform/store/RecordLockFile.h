@@ -28,6 +28,24 @@ public:
 private:
     void open();
 
+public:
+    // Holds a row for the length of one write when its object does not hold it already, so
+    // that no write goes through another holder's lock; fails at once like lock().
+    class ForWrite {
+    public:
+        ForWrite(RecordLockFile& locks, RowId id);
+        ~ForWrite();
+        ForWrite(const ForWrite&) = delete;
+        ForWrite& operator=(const ForWrite&) = delete;
+
+    private:
+        RecordLockFile& m_locks;
+        RowId m_id;
+        bool m_taken;
+    };
+
+private:
+
     std::string m_path;
     int m_fd = -1;
     std::set<RowId> m_held;

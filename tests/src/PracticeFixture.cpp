@@ -140,6 +140,16 @@ std::vector<std::string> PracticeFixture::column(const std::string& tableFile,
     return values;
 }
 
+void PracticeFixture::execute(const std::string& tableFile, const std::string& sql) const {
+    sqlite3* db = nullptr;
+    const bool opened = sqlite3_open_v2(tableFile.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) ==
+                        SQLITE_OK;
+    const bool done = opened && sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    if (!done)
+        throw std::runtime_error("cannot run '" + sql + "' on " + tableFile);
+}
+
 std::vector<TransactionRow> PracticeFixture::sampleTransactions() {
     return {
         {"AAA01", 1, "2024-01-05", std::string("DR1"), "99213", "C"},

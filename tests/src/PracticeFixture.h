@@ -49,6 +49,8 @@ public:
 
     // Reads a column of a table file as text lines ("<null>" for null), in row id order.
     std::vector<std::string> column(const std::string& tableFile, const std::string& name) const;
+    // Runs SQL on a table file directly, as another program would.
+    void execute(const std::string& tableFile, const std::string& sql) const;
 
     static std::vector<TransactionRow> sampleTransactions();
     static std::vector<CaseRow> sampleCases();

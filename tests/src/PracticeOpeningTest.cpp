@@ -269,12 +269,10 @@ TEST_F(PracticeOpeningTest, APostThatFailsAtCloseKeepsTheWindowOpenWithTheRowPen
     ASSERT_TRUE(form->AdsTable2->active());
     form->AdsTable2->edit();
     form->AdsTable2->fieldByName("Procedure Code")->setAsString("PENDING");
-    // Another user deletes the row being edited, so its post is refused.
-    {
-        auto connection = store::Connection::connect({practiceB, "", "", store::ServerLocal});
-        auto table = connection->openTable(practiceB + "/MWTRN.ADT");
-        table->remove(form->AdsTable2->bookmark());
-    }
+    // The row goes from under the edit (another program deleting it past the store's locks),
+    // so its post is refused.
+    fx.execute(practiceB + "/MWTRN.ADT",
+               "DELETE FROM MWTRN WHERE rowid = " + std::to_string(form->AdsTable2->bookmark()));
     EXPECT_FALSE(form->close());
     EXPECT_EQ(m_requests.size(), 1u);
     EXPECT_EQ(m_requests.back().kind, TModalKind::ErrorBox);

@@ -55,6 +55,34 @@ TEST_F(RecordLockTest, TwoConnectionsInOneProcessConflictUntilUnlock)
     EXPECT_EQ(lockCode(*a, 2), store::ErrRecordLocked);
 }
 
+// Regression: a delete or an update went through another holder's lock, so an operator's
+// pending edit could lose its row under it.
+TEST_F(RecordLockTest, WritesRespectAnotherHoldersLockAndLeaveNoneBehind)
+{
+    auto first = fixture.connectFolder();
+    auto second = fixture.connectFolder();
+    auto holder = first->openTable(fixture.file("MWTRN.ADT"));
+    auto other = second->openTable(fixture.file("MWTRN.ADT"));
+    holder->lock(2);
+    auto code = [](auto&& write) {
+        try {
+            write();
+            return 0;
+        } catch (const store::StoreError& error) {
+            return error.code();
+        }
+    };
+    EXPECT_EQ(code([&] { other->remove(2); }), store::ErrRecordLocked);
+    EXPECT_EQ(code([&] { other->update(2, {{0, std::string("X")}}); }), store::ErrRecordLocked);
+    EXPECT_EQ(other->read(2).values[0], Value{std::string("C1")});
+
+    EXPECT_EQ(code([&] { other->update(1, {{0, std::string("Y")}}); }), 0);
+    EXPECT_FALSE(other->isLocked(1)) << "the write's own lock ends with it";
+    EXPECT_EQ(lockCode(*holder, 1), 0);
+    EXPECT_EQ(code([&] { holder->update(2, {{0, std::string("Z")}}); }), 0) << "the holder writes";
+    EXPECT_TRUE(holder->isLocked(2)) << "and keeps its lock";
+}
+
 TEST_F(RecordLockTest, ClosingTheTableFreesItsLocks)
 {
     auto connection = fixture.connectFolder();
