@@ -28,16 +28,18 @@ QString TStringField::formatText(const TValue& v) const {
     return TField::formatText(v);
 }
 
-// A text wider than Size is refused, never cut: the row keeps its previous value. The empty
-// text is the field's empty value (null).
+// A text wider than Size is refused, never cut: the row keeps its previous value. Trailing
+// blanks are a fixed-width field's padding and carry nothing, so they are not stored: a text of
+// blanks alone is the empty text, and the empty text is the field's empty value (null). So a
+// provider typed as blanks is blank to the repair statements too, as it reads.
 TValue TStringField::convert(const TValue& v) const {
     std::string text;
     if (::isNull(v))
         return TValue{};
     if (const auto* s = std::get_if<std::string>(&v))
-        text = *s;
+        text = withoutTrailingBlanks(*s);
     else
-        text = ansiOf(TField::formatText(v));
+        text = withoutTrailingBlanks(ansiOf(TField::formatText(v)));
     if (text.empty())
         return TValue{};
     if (size() > 0 && text.size() > static_cast<size_t>(size()))

@@ -107,6 +107,21 @@ TEST(Fields, EmptyTextIsTheEmptyValue) {
     EXPECT_TRUE(s->modified());
 }
 
+// Regression: a text typed as blanks read as empty but was stored as blanks, so the provider
+// fill's "= ''" passed it over.
+TEST(Fields, TrailingBlanksAreNotStoredAndBlanksAloneAreTheEmptyValue) {
+    auto s = makeTyped();
+    s->open();
+    s->edit();
+    TField* path = s->fieldByName(QStringLiteral("Data Path"));
+    path->setAsString("   ");
+    EXPECT_TRUE(path->isNull());
+    path->setAsString(" C:\\X  ");
+    EXPECT_EQ(path->value(), TValue{std::string(" C:\\X")}) << "leading blanks stay";
+    path->setAsString(std::string(80, 'x') + "  ");
+    EXPECT_EQ(path->asString(), std::string(80, 'x')) << "padding past the width is no excess";
+}
+
 struct ConvertCase {
     const char* field;
     const char* typed;
