@@ -12,6 +12,7 @@
 #include "dbctrls/DBGrid.h"
 #include "dbctrls/DBNavigator.h"
 #include "rtl/StrUtils.h"
+#include "rtl/SysUtils.h"
 #include "ui/Application.h"
 #include "ui/Dialogs.h"
 #include "ui/RadioGroup.h"
@@ -36,6 +37,15 @@ namespace {
 // The system's texts are ANSI bytes; the edit boxes hold Unicode.
 std::string textOf(const QLineEdit* edit) {
     return ansi::CodePage::current().fromUnicode(edit->text());
+}
+
+// The rewrite's texts must be storable: a character the code page lacks would otherwise be
+// written as '?' into every path the run visits.
+void requireStorable(const QLineEdit* edit, const char* which) {
+    const ansi::CodePage& codePage = ansi::CodePage::current();
+    if (!codePage.canEncode(edit->text()))
+        throw Exception(std::string("The ") + which + " text holds characters that code page " +
+                        std::to_string(codePage.number()) + " cannot store");
 }
 
 // Disabling the button that holds the keyboard focus leaves no control focused (the platform
@@ -372,6 +382,10 @@ void TForm1::RadioGroup1Click(QObject* /*Sender*/) {
 void TForm1::Button1Click(QObject* /*Sender*/) {
     disableButton(Button1);
     Finally enableAgain([this] { Button1->setEnabled(true); });
+    if (!AdsTable1->eof()) {
+        requireStorable(Edit2, "old");
+        requireStorable(Edit3, "new");
+    }
 
     // Rewrites one row: the first occurrence of the old text, matched without regard to case
     // by the code page's mapping, becomes the new text as typed.

@@ -75,6 +75,16 @@ TEST_F(PathRewriteTest, AccentedLettersMatchByTheCodePage) {
     EXPECT_EQ(storedPaths(), std::vector<std::string>{"C:\\Data\\P1"});
 }
 
+TEST_F(PathRewriteTest, ATextTheCodePageCannotStoreIsRefusedBeforeAnyRow) {
+    openListOf({std::string("C:\\OLD\\P1"), std::string("C:\\OLD\\P2")});
+    typeInto(form->Edit2, "OLD");
+    form->Edit3->setText(QString::fromUtf8("ŁÓDŹ")); // keys beyond Latin-1 cannot be sent here
+    press(form->Button1);
+    EXPECT_EQ(lastBoxText(), "The new text holds characters that code page 1252 cannot store.");
+    EXPECT_EQ(storedPaths(), (std::vector<std::string>{"C:\\OLD\\P1", "C:\\OLD\\P2"}));
+    EXPECT_TRUE(form->Button1->isEnabled());
+}
+
 TEST_F(PathRewriteTest, RewritesEveryRowFromTheFirstAndEndsAtEndOfTable) {
     openListOf({std::string("C:\\OLD\\P1"), std::string("c:\\old\\P2"), std::nullopt,
                 std::string("D:\\other")});
