@@ -7,6 +7,7 @@
 #include "ansi/CodePage.h"
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace {
@@ -463,6 +464,8 @@ void TDataSet::prior() {
 }
 
 int TDataSet::moveBy(int distance) {
+    // A move of INT_MIN rows has no positive twin; it goes as far as INT_MAX would.
+    distance = std::max(distance, -std::numeric_limits<int>::max());
     checkBrowseMode();
     if (distance == 0 || (distance > 0 && m_eof) || (distance < 0 && m_bof))
         return 0;

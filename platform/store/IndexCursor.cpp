@@ -6,6 +6,8 @@
 #include "store/StatementReset.h"
 #include "store/TableSchema.h"
 
+#include <limits>
+
 namespace store {
 
 namespace {
@@ -160,7 +162,10 @@ std::vector<Row> IndexCursor::walk(const Row& from, int n, bool forward)
         const Row& start = rows.empty() ? from : rows.back();
         const std::vector<Value> key = keyOf(start);
         std::vector<Row> fetched;
-        const int wanted = missing + (continuing ? ReadAhead::kRows : 0);
+        const int extra = continuing && missing <= std::numeric_limits<int>::max() - ReadAhead::kRows
+                              ? ReadAhead::kRows
+                              : 0;
+        const int wanted = missing + extra;
         collect(forward ? seeksAfter(key) : seeksBefore(key), key, start.id, wanted, fetched);
         const auto split = fetched.begin() + std::min<std::ptrdiff_t>(missing, static_cast<std::ptrdiff_t>(fetched.size()));
         rows.insert(rows.end(), std::make_move_iterator(fetched.begin()), std::make_move_iterator(split));
