@@ -420,6 +420,11 @@ bool TDBGrid::handleEditorKey(QKeyEvent* e) {
     if (handleRowKey(e->key(), ctrl))
         return true; // Home and End without Ctrl stay within the text
     switch (e->key()) {
+    case Qt::Key_Delete:
+        if (!ctrl)
+            return false; // within the text
+        deleteRow(); // asks first; Cancel leaves the editor as it is
+        return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (writeEditor())
@@ -658,7 +663,9 @@ void TDBGrid::openEditor(const QString& typed) {
 void TDBGrid::closeEditor() {
     if (!m_editor->isActive())
         return;
-    const bool hadFocus = m_editor->hasFocus();
+    // The window's focus widget, not hasFocus(): while a box has just closed no window is
+    // active, yet the editor still takes the window's keys and must hand them back.
+    const bool hadFocus = window()->focusWidget() == m_editor;
     m_editor->finish();
     if (hadFocus)
         m_view->setFocus(Qt::OtherFocusReason);

@@ -86,16 +86,20 @@ bool TDBNavigator::canAct(TNavigateBtn which) const {
     case TNavigateBtn::nbNext:
     case TNavigateBtn::nbLast:
         return !dataSet->eof();
+    // Insert, delete and refresh stay usable while a row is pending: the data set ends the
+    // pending row first (refresh and insert post it; delete drops a new row or deletes the
+    // edited one, after the question).
     case TNavigateBtn::nbInsert:
-        return browsing && modifiable;
+        return modifiable;
     case TNavigateBtn::nbDelete:
+        return modifiable && !dataSet->isEmpty();
     case TNavigateBtn::nbEdit:
         return browsing && modifiable && !dataSet->isEmpty();
     case TNavigateBtn::nbPost:
     case TNavigateBtn::nbCancel:
         return editing;
     case TNavigateBtn::nbRefresh:
-        return browsing;
+        return true;
     }
     return false;
 }

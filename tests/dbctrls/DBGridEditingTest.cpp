@@ -7,6 +7,7 @@
 #include "db/Field.h"
 
 #include <QLineEdit>
+#include <QApplication>
 #include <QTest>
 
 namespace {
@@ -275,6 +276,41 @@ TEST_F(DBGridEditing, ATextTheFieldRefusesIsShownAndStaysInTheEditor) {
     press(Qt::Key_Escape);
     EXPECT_EQ(data->state(), TDataSetState::dsBrowse);
     EXPECT_EQ(data->textAt(0, 0), "2024-01-31");
+}
+
+// Regression: right after a box no window is active; closing the editor then left the
+// window's keys on the hidden editor, so Escape and typing went nowhere.
+TEST_F(DBGridEditing, WithNoWindowActiveTheKeysComeBackToTheGridAfterTheEditor) {
+    openIdName(3);
+    grid->setSelectedIndex(1);
+    type("Ab");
+    ASSERT_TRUE(grid->editorMode());
+    QApplication::setActiveWindow(nullptr);
+    auto windowKeys = [&](const QString& keys) {
+        QTest::keyClicks(grid->window()->focusWidget(), keys);
+    };
+    QTest::keyClick(grid->window()->focusWidget(), Qt::Key_Escape); // the cell as it was
+    EXPECT_FALSE(grid->editorMode());
+    QTest::keyClick(grid->window()->focusWidget(), Qt::Key_Escape); // then the row
+    EXPECT_EQ(data->state(), TDataSetState::dsBrowse);
+    windowKeys("Q");
+    EXPECT_TRUE(grid->editorMode());
+    EXPECT_EQ(editorText(*grid), "Q");
+}
+
+TEST_F(DBGridEditing, CtrlDeleteInTheEditorAsksAndDeletes) {
+    openIdName(3);
+    grid->setSelectedIndex(1);
+    type("Ab");
+    answer = mrCancel;
+    press(Qt::Key_Delete, Qt::ControlModifier);
+    ASSERT_NO_FATAL_FAILURE(expectOneDeleteQuestion());
+    EXPECT_TRUE(grid->editorMode()) << "Cancel keeps the cell being typed";
+    EXPECT_EQ(editorText(*grid), "Ab");
+    answer = mrOk;
+    press(Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(data->storedRows().size(), 2u);
 }
 
 TEST_F(DBGridEditing, AFailedPostIsShownAndTheRowStaysPendingAndUsable) {

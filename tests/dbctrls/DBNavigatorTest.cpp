@@ -48,14 +48,14 @@ INSTANTIATE_TEST_SUITE_P(
                         d.next();
                         d.edit();
                     },
-                    "1111000110"},
+                    "1111110111"},
         EnabledCase{"Insert", 3,
                     [](MemoryDataSet& d) {
                         d.next();
                         d.insert();
                     },
-                    "1111000110"},
-        EnabledCase{"Append", 3, [](MemoryDataSet& d) { d.append(); }, "1100000110"},
+                    "1111110111"},
+        EnabledCase{"Append", 3, [](MemoryDataSet& d) { d.append(); }, "1100110111"},
         EnabledCase{"ReadOnly", 3,
                     [](MemoryDataSet& d) {
                         d.modifiable = false;
@@ -139,7 +139,7 @@ TEST_F(DBNavigator, AFailureGoesToTheErrorBoxAndTheButtonsStayRight) {
     EXPECT_EQ(boxes[0].kind, TModalKind::ErrorBox);
     EXPECT_EQ(boxes[0].text, "MemoryTable: Write refused.");
     EXPECT_EQ(data->state(), TDataSetState::dsEdit);
-    EXPECT_EQ(enabledButtons(), "0011000110");
+    EXPECT_EQ(enabledButtons(), "0011110111");
     clickButton(TNavigateBtn::nbCancel);
     EXPECT_EQ(enabledButtons(), "0011111001");
     EXPECT_EQ(data->textAt(0, 1), "Name 1");
