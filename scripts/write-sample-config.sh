@@ -1,12 +1,18 @@
 #!/usr/bin/env bash
 # Writes the registry file and settings file of a sample root data folder:
-#   write-sample-config.sh SAMPLE-DIR ROOT
+#   write-sample-config.sh SAMPLE-DIR ROOT [PASSWORD-FILE]
 # SAMPLE-DIR/wine/user.reg holds "Root Data Path" = ROOT; SAMPLE-DIR/config/Brenlo/Brenlo.ini
 # names the first practice with a data dictionary as the default connect path and
-# SAMPLE-DIR/password (mode 0600) as the password file.
+# PASSWORD-FILE (default SAMPLE-DIR/password, the one `brenlo-store sample` was given) as the
+# password file, made readable by its owner only.
 set -euo pipefail
 sample=$1
 root=$2
+password=${3:-$sample/password}
+if [ ! -f "$password" ]; then
+  echo "write-sample-config.sh: no password file at $password" >&2
+  exit 1
+fi
 mkdir -p "$sample/wine" "$sample/config/Brenlo"
 
 escaped=${root//\\/\\\\}
@@ -25,9 +31,9 @@ cat > "$sample/config/Brenlo/Brenlo.ini" <<INI
 [PracticeData]
 DefaultConnectPath=$dictionary
 UserName=user
-PasswordFile=$sample/password
+PasswordFile=$password
 
 [Text]
 CodePage=1252
 INI
-chmod 600 "$sample/password"
+chmod 600 "$password"

@@ -26,6 +26,10 @@ TRadioGroup::TRadioGroup(QWidget* parent) : QGroupBox(parent), m_layout(new QVBo
     // Not NoFocus, so that the form can place the group in its tab order; the focus itself
     // always goes on to the proxy button.
     setFocusPolicy(Qt::TabFocus);
+    // The buttons share the frame's inside evenly, as the platform's radio group lays them
+    // out, so that every item fits whatever the style's spacing.
+    m_layout->setContentsMargins(8, 2, 8, 2);
+    m_layout->setSpacing(0);
 }
 
 void TRadioGroup::setItems(const QStringList& items) {
@@ -40,7 +44,7 @@ void TRadioGroup::setItems(const QStringList& items) {
         b->setAutoExclusive(false);
         b->installEventFilter(this);
         connect(b, &QRadioButton::clicked, this, [this, i] { chosenByOperator(i); });
-        m_layout->addWidget(b);
+        m_layout->addWidget(b, 1);
         m_buttons.push_back(b);
     }
     showChoice();

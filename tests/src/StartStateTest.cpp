@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 
 TEST_F(WindowTest, ControlsStandWhereTheDescriptionPutsThem) {
@@ -160,4 +161,14 @@ TEST_F(WindowTest, ClosingWhileAPracticeIsOpenDisconnectsBoth) {
     EXPECT_FALSE(form->AdsConnection1->isConnected());
     EXPECT_FALSE(form->AdsConnection2->isConnected());
     EXPECT_TRUE(boxes().empty());
+}
+
+TEST_F(WindowTest, EveryIndexItemFitsInsideItsFrame) {
+    makeWindow();
+    const QRect inside = form->RadioGroup1->contentsRect();
+    for (int i = 0; i < 8; ++i) {
+        const QRect item = form->RadioGroup1->button(i)->geometry();
+        EXPECT_TRUE(inside.contains(item)) << i;
+        EXPECT_GE(item.height(), form->RadioGroup1->button(i)->minimumSizeHint().height()) << i;
+    }
 }
