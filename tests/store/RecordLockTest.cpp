@@ -23,14 +23,19 @@ protected:
             rows.push_back({std::string("C") + std::to_string(i), std::int64_t{i}, Value{}, Value{}, Value{}});
         fixture.makeTable("MWTRN.ADT", transactionTable(), rows);
     }
-    int lockCode(store::Table& table, store::RowId id)
+    // The store's error code of a call, 0 when it succeeds.
+    template <typename Call> static int codeOf(Call&& call)
     {
         try {
-            table.lock(id);
+            call();
             return 0;
         } catch (const store::StoreError& error) {
             return error.code();
         }
+    }
+    static int lockCode(store::Table& table, store::RowId id)
+    {
+        return codeOf([&] { table.lock(id); });
     }
     StoreFixture fixture;
 };
@@ -64,14 +69,7 @@ TEST_F(RecordLockTest, WritesRespectAnotherHoldersLockAndLeaveNoneBehind)
     auto holder = first->openTable(fixture.file("MWTRN.ADT"));
     auto other = second->openTable(fixture.file("MWTRN.ADT"));
     holder->lock(2);
-    auto code = [](auto&& write) {
-        try {
-            write();
-            return 0;
-        } catch (const store::StoreError& error) {
-            return error.code();
-        }
-    };
+    auto code = [](auto&& write) { return codeOf(write); };
     EXPECT_EQ(code([&] { other->remove(2); }), store::ErrRecordLocked);
     EXPECT_EQ(code([&] { other->update(2, {{0, std::string("X")}}); }), store::ErrRecordLocked);
     EXPECT_EQ(other->read(2).values[0], Value{std::string("C1")});
