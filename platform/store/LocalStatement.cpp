@@ -2,6 +2,7 @@
 
 #include "store/SqlName.h"
 #include "store/SqliteStatement.h"
+#include "store/SqliteTransaction.h"
 #include "store/StatementText.h"
 
 namespace store {
@@ -47,9 +48,13 @@ LocalStatement::~LocalStatement()
     m_statements.clear();
 }
 
+// All the statements of the text go in one transaction, so that a failure in a later one
+// leaves nothing of the earlier ones behind. (Each attached file commits on its own, as SQLite
+// does for files in WAL mode.)
 void LocalStatement::execute()
 {
     m_count.reset();
+    SqliteTransaction transaction(m_db);
     for (auto& statement : m_statements) {
         try {
             while (statement->step()) {
@@ -60,8 +65,10 @@ void LocalStatement::execute()
         }
         statement->reset();
     }
+    const std::int64_t changes = m_db.changes();
+    transaction.commit();
     if (m_givesRowCount)
-        m_count = m_db.changes();
+        m_count = changes;
 }
 
 std::int64_t LocalStatement::recordCount() const

@@ -164,6 +164,20 @@ TEST(StatementRulesTest, CountsAndErrors)
     EXPECT_THROW(connection->prepare("Delete Frm MWALL"), store::StoreError);
 }
 
+// Regression: each statement of a text committed on its own, so a failing second statement
+// left the first one's rows deleted.
+TEST(StatementRulesTest, ATextOfSeveralStatementsAppliesWholeOrNotAtAll)
+{
+    StoreFixture fixture;
+    fixture.makeTable("MWALL.ADT", allowedTable(), {{t("A"), 0.0}, {t("B"), 1.0}});
+    auto connection = fixture.connectFolder();
+    auto both = connection->prepare("Delete From MWALL Where Amount = 0; "
+                                    "Insert Into MWALL(rowid, Amount) Values (2, 5)");
+    EXPECT_THROW(both->execute(), store::StoreError);
+    auto table = connection->openTable(fixture.file("MWALL.ADT"));
+    EXPECT_EQ(table->openCursor("")->count(), 2) << "the delete was rolled back";
+}
+
 TEST(StatementRulesTest, AtMostTenTablesAreAttached)
 {
     StoreFixture fixture;
