@@ -4,6 +4,9 @@
 #include "store/SqliteStatement.h"
 #include "store/SqliteTransaction.h"
 #include "store/StatementText.h"
+#include "store/TableNames.h"
+
+#include <map>
 
 namespace store {
 
@@ -14,9 +17,12 @@ LocalStatement::LocalStatement(std::string_view sql, const TableFileResolver& re
     m_givesRowCount = text.givesRowCount();
 
     std::vector<std::string> files;
+    std::vector<std::string> givenNames; // as the statement names each file's table
     for (const std::string& name : text.candidateTableNames()) {
-        if (const auto file = resolve(name))
+        if (const auto file = resolve(name)) {
             files.push_back(*file);
+            givenNames.push_back(upperAscii(bareTableName(name)));
+        }
     }
     if (static_cast<int>(files.size()) > kMaxAttachedTables)
         throw StoreError(ErrTooManyTables, "A statement may name at most " + std::to_string(kMaxAttachedTables) +
@@ -28,9 +34,21 @@ LocalStatement::LocalStatement(std::string_view sql, const TableFileResolver& re
         attach.step();
         m_db.exec("PRAGMA " + quoted(schema) + ".synchronous = FULL");
     }
+    // A dictionary may name a table otherwise than its file does: the statement then calls it
+    // by the name in the file's metadata.
+    std::map<std::string, std::string> fileTableNames;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        SqliteStatement name(m_db, "SELECT value FROM " + quoted("t" + std::to_string(i)) +
+                                       "._brenlo_meta WHERE key = 'table_name'");
+        if (name.step()) {
+            const std::string inFile = name.text(0);
+            if (upperAscii(inFile) != givenNames[i])
+                fileTableNames.emplace(givenNames[i], inFile);
+        }
+    }
 
     // The text may hold more than one statement; each is prepared now, in order.
-    const std::string rewritten = text.forSqlite();
+    const std::string rewritten = text.forSqlite(fileTableNames);
     std::string_view rest = rewritten;
     while (!rest.empty()) {
         std::size_t consumed = 0;

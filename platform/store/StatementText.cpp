@@ -60,7 +60,7 @@ bool StatementText::givesRowCount() const
     return first.isWord("INSERT") || first.isWord("UPDATE") || first.isWord("DELETE") || first.isWord("REPLACE");
 }
 
-std::string StatementText::forSqlite() const
+std::string StatementText::forSqlite(const std::map<std::string, std::string>& tableNames) const
 {
     std::vector<bool> dropped(m_tokens.size(), false);
     const std::vector<std::size_t> at = significant(m_tokens);
@@ -110,7 +110,14 @@ std::string StatementText::forSqlite() const
         if (dropped[i])
             continue;
         const SqlToken& token = m_tokens[i];
-        if (token.kind == SqlToken::Kind::QuotedName && hasTableExtension(token.name()))
+        // A name right after '.' is a column, never a table.
+        const bool afterDot = i > 0 && m_tokens[i - 1].is('.');
+        const auto renamed = token.isName() && !afterDot
+                                 ? tableNames.find(upperAscii(bareTableName(token.name())))
+                                 : tableNames.end();
+        if (renamed != tableNames.end())
+            text += quoted(renamed->second);
+        else if (token.kind == SqlToken::Kind::QuotedName && hasTableExtension(token.name()))
             text += quoted(bareTableName(token.name()));
         else
             text += token.text;

@@ -5,6 +5,8 @@
 
 #include "testkit/RepairStatements.h"
 
+#include "store/DictionaryFile.h"
+
 #include <gtest/gtest.h>
 
 using namespace storetest;
@@ -176,6 +178,28 @@ TEST(StatementRulesTest, ATextOfSeveralStatementsAppliesWholeOrNotAtAll)
     EXPECT_THROW(both->execute(), store::StoreError);
     auto table = connection->openTable(fixture.file("MWALL.ADT"));
     EXPECT_EQ(table->openCursor("")->count(), 2) << "the delete was rolled back";
+}
+
+// Regression: a dictionary table kept in a file of another name could be opened but not named
+// in a statement ("no such table").
+TEST(StatementRulesTest, ADictionaryNameForAFileOfAnotherNameWorksInStatements)
+{
+    StoreFixture fixture;
+    store::TableDefinition allowed = allowedTable();
+    allowed.name = "ALLOW24";
+    fixture.makeTable("ALLOW24.ADT", allowed, {{t("A"), 0.0}, {t("B"), 1.0}, {t("C"), 0.0}});
+    {
+        store::DictionaryFile dictionary = store::DictionaryFile::create(fixture.file("MWDDF.ADD"));
+        dictionary.addUser("user", "secret", store::PasswordCost::Minimum);
+        dictionary.addTable({"MWALL", "ALLOW24.ADT", std::nullopt});
+    }
+    auto connection = fixture.connectDictionary();
+    auto remove = connection->prepare(testkit::withLineBreaks(testkit::deleteZeroAllowedLines()));
+    remove->execute();
+    EXPECT_EQ(remove->recordCount(), 2);
+    auto qualified = connection->prepare("Update MWALL Set MWALL.Amount = 7 Where MWALL.Amount = 1");
+    qualified->execute();
+    EXPECT_EQ(qualified->recordCount(), 1);
 }
 
 TEST(StatementRulesTest, AtMostTenTablesAreAttached)
