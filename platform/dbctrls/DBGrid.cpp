@@ -666,9 +666,11 @@ void TDBGrid::closeEditor() {
     // The window's focus widget, not hasFocus(): while a box has just closed no window is
     // active, yet the editor still takes the window's keys and must hand them back.
     const bool hadFocus = window()->focusWidget() == m_editor;
-    m_editor->finish();
+    // The focus comes back to the cells before the editor hides: hiding it first would pass
+    // the focus to the next control, which counts as leaving the grid and drops a new row.
     if (hadFocus)
         m_view->setFocus(Qt::OtherFocusReason);
+    m_editor->finish();
 }
 
 void TDBGrid::escapeInEditor() {

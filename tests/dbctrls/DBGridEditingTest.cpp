@@ -298,6 +298,20 @@ TEST_F(DBGridEditing, WithNoWindowActiveTheKeysComeBackToTheGridAfterTheEditor) 
     EXPECT_EQ(editorText(*grid), "Q");
 }
 
+TEST_F(DBGridEditing, OnANewRowTheFirstEscapeUndoesTheCellAndTheSecondTheRow) {
+    openIdName(3);
+    press(Qt::Key_End, Qt::ControlModifier);
+    press(Qt::Key_Down); // a new row at the end
+    ASSERT_EQ(data->state(), TDataSetState::dsInsert);
+    grid->setSelectedIndex(1);
+    type("C999");
+    press(Qt::Key_Escape);
+    EXPECT_EQ(data->state(), TDataSetState::dsInsert) << "the new row is still there";
+    press(Qt::Key_Escape);
+    EXPECT_EQ(data->state(), TDataSetState::dsBrowse);
+    EXPECT_EQ(data->storedRows().size(), 3u);
+}
+
 TEST_F(DBGridEditing, CtrlDeleteInTheEditorAsksAndDeletes) {
     openIdName(3);
     grid->setSelectedIndex(1);
