@@ -83,8 +83,10 @@ TForm1::TForm1(const TPracticeDataSettings& settings, QWidget* owner) : QWidget(
 TForm1::~TForm1() {
     // The platform frees the controls first, then the data components in the reverse of their
     // creation order; closing a data set here raises no row-change event.
-    if (AdsTable1)
+    if (AdsTable1) {
         AdsTable1->AfterScroll = nullptr;
+        AdsTable1->BeforeScroll = nullptr;
+    }
     delete DBGrid1;
     delete DBNavigator1;
     delete DBGrid2;
@@ -265,6 +267,7 @@ void TForm1::wireEvents() {
     wire(Button5, &TForm1::Button5Click);
     RadioGroup1->OnClick = [this] { RadioGroup1Click(RadioGroup1); };
     AdsTable1->AfterScroll = [this](TDataSet* dataSet) { AdsTable1AfterScroll(dataSet); };
+    AdsTable1->BeforeScroll = [this](TDataSet* dataSet) { AdsTable1BeforeScroll(dataSet); };
 }
 
 void TForm1::click(QAbstractButton* button) {
@@ -343,6 +346,17 @@ void TForm1::Button2Click(QObject* /*Sender*/) {
 }
 
 // --- Practice data opening ---------------------------------------------------------------
+
+// The row-change handler would close the practice data after the list has moved; a pending
+// transaction row is posted there too, but a post that failed then would leave the list on the
+// new practice and the grid below on the old one. So the row is posted here, before the move,
+// while its practice is still the one on show; a failure stops the move.
+void TForm1::AdsTable1BeforeScroll(TDataSet* /*DataSet*/) {
+    if (!Button2->isEnabled() || !Button1->isEnabled())
+        return;
+    if (AdsTable2->active())
+        AdsTable2->checkBrowseMode();
+}
 
 void TForm1::AdsTable1AfterScroll(TDataSet* /*DataSet*/) {
     if (!Button2->isEnabled())

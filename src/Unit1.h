@@ -83,6 +83,9 @@ public:
     void AdsTable1AfterScroll(TDataSet* DataSet);
     void Button5Click(QObject* Sender);
     void FormShow(QObject* Sender);
+    // Added to the eight: a transaction row typed and not yet posted is posted before the
+    // practice list moves, so that a post that fails stops the move.
+    void AdsTable1BeforeScroll(TDataSet* DataSet);
 
     // A click made by the program: runs the button's OnClick handler whether or not the
     // button is visible or enabled.

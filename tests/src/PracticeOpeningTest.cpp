@@ -300,3 +300,26 @@ TEST_F(PracticeOpeningTest, EnterOnAFocusedButtonClicksIt) {
     QTest::keyClick(form->Button2, Qt::Key_Return);
     EXPECT_TRUE(form->AdsTable1->active()) << lastBoxText();
 }
+
+// Regression: a transaction row whose post failed at a move in the list left the list on the
+// new practice and the grid below on the old one, still in edit.
+TEST_F(PracticeOpeningTest, AFailedPostOfATransactionStopsTheMoveInTheList) {
+    openList(fx.root());
+    moveListTo(1);
+    ASSERT_TRUE(form->AdsTable2->active());
+    form->AdsTable2->edit();
+    form->AdsTable2->fieldByName("Procedure Code")->setAsString("PENDING");
+    fx.execute(practiceB + "/MWTRN.ADT",
+               "DELETE FROM MWTRN WHERE rowid = " + std::to_string(form->AdsTable2->bookmark()));
+    moveListTo(0);
+    ASSERT_EQ(m_requests.size(), 1u);
+    EXPECT_EQ(m_requests.back().kind, TModalKind::ErrorBox);
+    EXPECT_EQ(form->AdsTable1->fieldByName("Data Path")->asString(), practiceB)
+        << "the list stays on the practice on show";
+    EXPECT_EQ(form->AdsTable2->state(), TDataSetState::dsEdit);
+    EXPECT_EQ(form->AdsConnection2->connectPath(), NormalizeDataPath(practiceB));
+
+    form->AdsTable2->cancel();
+    moveListTo(0);
+    EXPECT_EQ(charts(), "A0,A1,A2");
+}
