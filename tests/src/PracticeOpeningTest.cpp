@@ -46,6 +46,20 @@ protected:
         makeWindow(settings);
     }
     std::string charts() { return columnText(form->AdsTable2, "Chart Number"); }
+    // Opens practice B and types a procedure code into its first transaction, not posted.
+    void typeIntoPracticeB(const std::string& procedureCode) {
+        openList(fx.root());
+        moveListTo(1);
+        ASSERT_TRUE(form->AdsTable2->active()) << lastBoxText();
+        form->AdsTable2->edit();
+        form->AdsTable2->fieldByName("Procedure Code")->setAsString(procedureCode);
+    }
+    // Another program deletes the row being edited, past the store's locks, so that its post
+    // is refused.
+    void deleteTheEditedRowFromOutside() {
+        fx.execute(practiceB + "/MWTRN.ADT", "DELETE FROM MWTRN WHERE rowid = " +
+                                                 std::to_string(form->AdsTable2->bookmark()));
+    }
 
     std::string practiceA, practiceB;
 };
@@ -234,11 +248,7 @@ TEST_F(PracticeOpeningTest, APracticeWithoutTheAppliedIndexFailsToOpen) {
 }
 
 TEST_F(PracticeOpeningTest, AnEditedTransactionSurvivesAMoveToAnotherPractice) {
-    openList(fx.root());
-    moveListTo(1);
-    ASSERT_TRUE(form->AdsTable2->active());
-    form->AdsTable2->edit();
-    form->AdsTable2->fieldByName("Procedure Code")->setAsString("EDITED");
+    ASSERT_NO_FATAL_FAILURE(typeIntoPracticeB("EDITED"));
     moveListTo(0);
     EXPECT_TRUE(boxes().empty()) << lastBoxText();
     EXPECT_EQ(fx.column(practiceB + "/MWTRN.ADT", "Procedure Code").front(), "EDITED");
@@ -254,25 +264,14 @@ TEST_F(PracticeOpeningTest, AListRowTypedAndNotPostedSurvivesOpeningTheListAgain
 }
 
 TEST_F(PracticeOpeningTest, ClosingTheWindowPostsAPendingTransactionRow) {
-    openList(fx.root());
-    moveListTo(1);
-    ASSERT_TRUE(form->AdsTable2->active());
-    form->AdsTable2->edit();
-    form->AdsTable2->fieldByName("Procedure Code")->setAsString("ATCLOSE");
+    ASSERT_NO_FATAL_FAILURE(typeIntoPracticeB("ATCLOSE"));
     EXPECT_TRUE(form->close());
     EXPECT_EQ(fx.column(practiceB + "/MWTRN.ADT", "Procedure Code").front(), "ATCLOSE");
 }
 
 TEST_F(PracticeOpeningTest, APostThatFailsAtCloseKeepsTheWindowOpenWithTheRowPending) {
-    openList(fx.root());
-    moveListTo(1);
-    ASSERT_TRUE(form->AdsTable2->active());
-    form->AdsTable2->edit();
-    form->AdsTable2->fieldByName("Procedure Code")->setAsString("PENDING");
-    // The row goes from under the edit (another program deleting it past the store's locks),
-    // so its post is refused.
-    fx.execute(practiceB + "/MWTRN.ADT",
-               "DELETE FROM MWTRN WHERE rowid = " + std::to_string(form->AdsTable2->bookmark()));
+    ASSERT_NO_FATAL_FAILURE(typeIntoPracticeB("PENDING"));
+    deleteTheEditedRowFromOutside();
     EXPECT_FALSE(form->close());
     EXPECT_EQ(m_requests.size(), 1u);
     EXPECT_EQ(m_requests.back().kind, TModalKind::ErrorBox);
@@ -304,13 +303,8 @@ TEST_F(PracticeOpeningTest, EnterOnAFocusedButtonClicksIt) {
 // Regression: a transaction row whose post failed at a move in the list left the list on the
 // new practice and the grid below on the old one, still in edit.
 TEST_F(PracticeOpeningTest, AFailedPostOfATransactionStopsTheMoveInTheList) {
-    openList(fx.root());
-    moveListTo(1);
-    ASSERT_TRUE(form->AdsTable2->active());
-    form->AdsTable2->edit();
-    form->AdsTable2->fieldByName("Procedure Code")->setAsString("PENDING");
-    fx.execute(practiceB + "/MWTRN.ADT",
-               "DELETE FROM MWTRN WHERE rowid = " + std::to_string(form->AdsTable2->bookmark()));
+    ASSERT_NO_FATAL_FAILURE(typeIntoPracticeB("PENDING"));
+    deleteTheEditedRowFromOutside();
     moveListTo(0);
     ASSERT_EQ(m_requests.size(), 1u);
     EXPECT_EQ(m_requests.back().kind, TModalKind::ErrorBox);
