@@ -1,6 +1,7 @@
 #include "store/LocalTable.h"
 
 #include "store/IndexCursor.h"
+#include "store/RowInsert.h"
 #include "store/SqlName.h"
 #include "store/SqliteStatement.h"
 #include "store/StatementReset.h"
@@ -100,13 +101,7 @@ Row LocalTable::read(RowId id) { return readInside(id); }
 Row LocalTable::insert(const std::vector<Value>& values)
 {
     const auto& columns = m_schema.columns();
-    if (values.size() != columns.size())
-        throw StoreError(ErrWrongValueKind, "Expected " + std::to_string(columns.size()) + " values, got " +
-                                                std::to_string(values.size()));
-    std::vector<Value> stored;
-    stored.reserve(values.size());
-    for (std::size_t i = 0; i < columns.size(); ++i)
-        stored.push_back(columns[i].kind == ColumnKind::AutoInc ? Value{} : checkedValue(columns[i], values[i]));
+    const std::vector<Value> stored = checkedRow(columns, values);
 
     ++m_writeGeneration;
     SqliteTransaction transaction(*m_db);
@@ -119,23 +114,10 @@ Row LocalTable::insert(const std::vector<Value>& values)
         if (next.step())
             id = next.integer(0);
     }
-    std::string sql = "INSERT INTO " + quoted(m_schema.name()) + "(rowid";
-    std::string parameters = "?1";
-    for (std::size_t i = 0; i < columns.size(); ++i) {
-        sql += ", " + quoted(columns[i].name);
-        parameters += ", ?" + std::to_string(i + 2);
-    }
     {
-        SqliteStatement& statement = cached(sql + ") VALUES (" + parameters + ")");
+        SqliteStatement& statement = cached(insertRowSql(m_schema.name(), columns));
         StatementReset done(statement);
-        statement.bindInt(1, id);
-        for (std::size_t i = 0; i < columns.size(); ++i) {
-            const int parameter = static_cast<int>(i) + 2;
-            if (columns[i].kind == ColumnKind::AutoInc)
-                statement.bindInt(parameter, id);
-            else
-                statement.bind(parameter, stored[i]);
-        }
+        bindRow(statement, columns, id, stored);
         statement.step();
     }
     {

@@ -1,10 +1,9 @@
 #include "store/TableFileWriter.h"
 
-#include "store/SqlName.h"
+#include "store/RowInsert.h"
 #include "store/SqliteDatabase.h"
 #include "store/SqliteStatement.h"
 #include "store/TableSchema.h"
-#include "store/ValueRules.h"
 
 #include <cstdio>
 #include <optional>
@@ -38,14 +37,7 @@ TableFileWriter::TableFileWriter(const std::string& nativePath, TableDefinition 
     db.exec("BEGIN");
     TableSchema::createTables(db, m_state->definition);
 
-    std::string sql = "INSERT INTO " + quoted(m_state->definition.name) + "(rowid";
-    std::string params = "?1";
-    for (std::size_t i = 0; i < m_state->definition.columns.size(); ++i) {
-        sql += ", " + quoted(m_state->definition.columns[i].name);
-        params += ", ?" + std::to_string(i + 2);
-    }
-    sql += ") VALUES (" + params + ")";
-    m_state->insert.emplace(db, sql);
+    m_state->insert.emplace(db, insertRowSql(m_state->definition.name, m_state->definition.columns));
 }
 
 TableFileWriter::~TableFileWriter()
@@ -60,19 +52,10 @@ TableFileWriter::~TableFileWriter()
 RowId TableFileWriter::append(const std::vector<Value>& values)
 {
     const auto& columns = m_state->definition.columns;
-    if (values.size() != columns.size())
-        throw StoreError(ErrWrongValueKind, "Expected " + std::to_string(columns.size()) + " values, got " +
-                                                std::to_string(values.size()));
+    const std::vector<Value> checked = checkedRow(columns, values);
     const RowId id = m_state->nextId++;
     SqliteStatement& insert = *m_state->insert;
-    insert.bindInt(1, id);
-    for (std::size_t i = 0; i < columns.size(); ++i) {
-        const int parameter = static_cast<int>(i) + 2;
-        if (columns[i].kind == ColumnKind::AutoInc)
-            insert.bindInt(parameter, id);
-        else
-            insert.bind(parameter, checkedValue(columns[i], values[i]));
-    }
+    bindRow(insert, columns, id, checked);
     insert.step();
     insert.reset();
     return id;
