@@ -83,13 +83,21 @@ TableSchema TableSchema::read(SqliteDatabase& db)
             const auto columnKind = kindFromName(columns.text(1));
             if (!columnKind)
                 notATable(db);
-            schema.m_columns.push_back(Column{columns.text(0), *columnKind, static_cast<int>(columns.integer(2))});
+            const std::int64_t width = columns.integer(2);
+            const std::string name = columns.text(0);
+            if (*columnKind == ColumnKind::Text && (width < 0 || width > kMaxTextWidth))
+                throw StoreError(ErrBadColumns, "Table '" + schema.m_name + "': column '" + name + "' has width " +
+                                                    std::to_string(width) + "; a text column is at most " +
+                                                    std::to_string(kMaxTextWidth) + " wide");
+            schema.m_columns.push_back(
+                Column{name, *columnKind, *columnKind == ColumnKind::Text ? static_cast<int>(width) : 0});
         }
     } catch (const StoreError& error) {
         if (error.code() == ErrSql || error.code() == ErrNotAStoreFile)
             notATable(db);
         throw;
     }
+    schema.checkRealColumns(db);
 
     // Every index with its key columns in one statement: opening stays a handful of queries.
     SqliteStatement indexes(db, "SELECT m.name, i.name FROM sqlite_master AS m, pragma_index_info(m.name) AS i "
@@ -106,6 +114,30 @@ TableSchema TableSchema::read(SqliteDatabase& db)
         schema.m_indexes.back().key.push_back(position);
     }
     return schema;
+}
+
+// The table's columns as SQLite has them must be the metadata's, each once: a column renamed
+// or dropped behind the store's back would otherwise be read wrongly or not at all.
+void TableSchema::checkRealColumns(SqliteDatabase& db) const
+{
+    std::vector<std::string> real;
+    {
+        SqliteStatement info(db, "SELECT name FROM pragma_table_info(?1)");
+        info.bindText(1, m_name);
+        while (info.step())
+            real.push_back(info.text(0));
+    }
+    if (real.empty())
+        notATable(db);
+    const auto differ = [this](const std::string& column, const char* what) {
+        throw StoreError(ErrBadColumns, "Table '" + m_name + "': column '" + column + "' " + what);
+    };
+    for (const Column& column : m_columns)
+        if (std::none_of(real.begin(), real.end(), [&](const std::string& r) { return sameName(r, column.name); }))
+            differ(column.name, "of its metadata is not in the table");
+    for (const std::string& column : real)
+        if (columnPosition(column) < 0)
+            differ(column, "is not in the table's metadata");
 }
 
 void TableSchema::createTables(SqliteDatabase& db, const TableDefinition& definition)
