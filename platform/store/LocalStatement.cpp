@@ -120,17 +120,21 @@ LocalStatement::~LocalStatement()
 void LocalStatement::attach(std::size_t i, const std::string& file)
 {
     const std::string schema = schemaName(i);
+    if (::access(file.c_str(), F_OK) != 0)
+        throw StoreError(ErrTableNotFound, "Table not found: " + file);
+    {
+        // ATTACH reads the file at once, so its log is looked at on a handle of its own first.
+        SqliteDatabase alone(file, SqliteDatabase::Mode::ReadWrite);
+        alone.refuseForeignLog("main", file);
+    }
     try {
         SqliteStatement attach(m_db, SqliteDatabase::attachSql(schema));
         attach.bindText(1, SqliteDatabase::fileUri(file));
         attach.step();
     } catch (const StoreError& error) {
-        if (::access(file.c_str(), F_OK) != 0)
-            throw StoreError(ErrTableNotFound, "Table not found: " + file);
         SqliteDatabase::raiseFileError(SqliteDatabase::isFileError(error.code()) ? error.code() : ErrIo, file,
                                        error.what());
     }
-    m_db.refuseForeignLog(schema, file);
     try {
         m_db.useRollbackJournal(schema, file);
     } catch (const StoreError& error) {
