@@ -149,6 +149,7 @@ void LocalStatement::attach(std::size_t i, const std::string& file)
 void LocalStatement::run()
 {
     SqliteTransaction transaction(m_db);
+    m_rowLocks->take();
     for (auto& statement : m_statements) {
         try {
             while (statement->step()) {

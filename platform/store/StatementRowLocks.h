@@ -1,17 +1,21 @@
-// The record locks a statement takes on the rows it changes or deletes, so that it never goes
-// through another holder's lock: a trigger on each attached table calls back for every row an
-// UPDATE or DELETE is about to touch; the row is locked in the table's lock file for the rest of
-// the run, unless a table of the statement's own connection holds it. A row another holder has
-// fails the run, which then rolls back whole. release() frees every lock after the run.
+// The record locks of a statement, so that it never goes through another holder's lock. Before
+// a run it locks, in each attached table's lock file, every row but those already held: by a
+// table of its own connection (the operator's own edit, which the statement may change) or by
+// another holder. That is a handful of range locks however many rows the statement touches, and
+// nobody can lock a row while it runs. A trigger on each attached table calls back for every row
+// an UPDATE or DELETE is about to touch; a row another holder has fails the run, which then
+// rolls back whole. release() frees the locks after the run.
 #pragma once
 
-#include "store/RecordLockFile.h"
 #include "store/Store.h"
 
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include <sys/types.h>
 
 namespace store {
 
@@ -28,20 +32,26 @@ public:
 
     // Watches the table `tableName` of the attached `schema`, kept in `nativePath`.
     void watch(const std::string& schema, const std::string& tableName, const std::string& nativePath);
-    // The lock refusal of the last run, if a row was held by another.
+    // Locks the free rows of every watched file for a run. Throws ErrIo when a lock file
+    // cannot be used.
+    void take();
+    // The lock refusal of the last run, if it touched a row another holder has.
     const std::optional<StoreError>& refusal() const { return m_refusal; }
     void release();
 
-    // Called by the trigger: takes the row of watched file `file`; false when it is refused.
-    bool take(int file, RowId id);
+    // Called by the trigger: false (and refusal() set) when another holder has the row.
+    bool allows(int file, RowId id);
 
 private:
+    using Range = std::pair<RowId, RowId>; // first and last row, inclusive
     struct File {
-        std::string path;
-        std::unique_ptr<RecordLockFile> locks; // opened on the first row of a run
+        std::string lockPath;
         dev_t device = 0;
         ino_t inode = 0;
+        int fd = -1;
+        std::vector<Range> others; // rows other holders had when the run began
     };
+    bool takeFree(File& file);
 
     SqliteDatabase& m_db;
     std::shared_ptr<const ConnectionLocks> m_connectionLocks;
