@@ -96,28 +96,26 @@ void SqliteDatabase::useRollbackJournal(const std::string& schema) { useRollback
 void SqliteDatabase::useRollbackJournal(const std::string& schema, const std::string& file)
 {
     const std::string prefix = "PRAGMA " + quoted(schema) + ".";
-    sqlite3_stmt* statement = nullptr;
-    int rc = sqlite3_prepare_v2(m_db, (prefix + "journal_mode").c_str(), -1, &statement, nullptr);
-    std::string mode;
-    if (rc == SQLITE_OK) {
-        rc = sqlite3_step(statement);
-        if (rc == SQLITE_ROW) {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
-            mode = text ? text : "";
-            rc = SQLITE_OK;
-        }
-    }
-    sqlite3_finalize(statement);
-    if (rc != SQLITE_OK)
-        raiseFor(rc, file);
-    if (mode != "delete") {
+    if (headerSaysWal(schema)) {
         const int switched = sqlite3_exec(m_db, (prefix + "journal_mode = DELETE").c_str(), nullptr, nullptr, nullptr);
         if (switched != SQLITE_OK && (switched & 0xff) != SQLITE_BUSY && (switched & 0xff) != SQLITE_LOCKED)
             raiseFor(switched, file);
     }
-    const int rcSync = sqlite3_exec(m_db, (prefix + "synchronous = FULL").c_str(), nullptr, nullptr, nullptr);
-    if (rcSync != SQLITE_OK)
-        raiseFor(rcSync, file);
+    const int rc = sqlite3_exec(m_db, (prefix + "synchronous = FULL").c_str(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        raiseFor(rc, file);
+}
+
+// The file header's read and write versions (bytes 18 and 19) are 2 for a file in WAL mode.
+// The header is read through SQLite's own descriptor: opening and closing another one would
+// drop the locks SQLite holds on the file in this process.
+bool SqliteDatabase::headerSaysWal(const std::string& schema) const
+{
+    sqlite3_file* handle = nullptr;
+    unsigned char header[100] = {};
+    return sqlite3_file_control(m_db, schema.c_str(), SQLITE_FCNTL_FILE_POINTER, &handle) == SQLITE_OK && handle &&
+           handle->pMethods && handle->pMethods->xRead(handle, header, sizeof header, 0) == SQLITE_OK &&
+           header[18] == 2 && header[19] == 2;
 }
 
 void SqliteDatabase::refuseForeignLog(const std::string& schema, const std::string& file)
@@ -126,14 +124,7 @@ void SqliteDatabase::refuseForeignLog(const std::string& schema, const std::stri
     const std::string log = file + "-wal";
     if (::stat(log.c_str(), &info) != 0)
         return;
-    // The header is read through SQLite's own descriptor: opening and closing another one would
-    // drop the locks SQLite holds on the file in this process.
-    sqlite3_file* handle = nullptr;
-    unsigned char header[100] = {};
-    bool walMode = false;
-    if (sqlite3_file_control(m_db, schema.c_str(), SQLITE_FCNTL_FILE_POINTER, &handle) == SQLITE_OK && handle &&
-        handle->pMethods && handle->pMethods->xRead(handle, header, sizeof header, 0) == SQLITE_OK)
-        walMode = header[18] == 2 && header[19] == 2;
+    const bool walMode = headerSaysWal(schema);
     if (!walMode)
         throw StoreError(ErrForeignLog, "A write-ahead log that is not the file's own lies beside '" + file +
                                             "': move '" + log + "' away");

@@ -61,6 +61,8 @@ public:
     static std::string fileUri(const std::string& nativePath);
 
 private:
+    bool headerSaysWal(const std::string& schema) const;
+
     sqlite3* m_db = nullptr;
     std::string m_path;
 };

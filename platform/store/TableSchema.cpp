@@ -66,6 +66,8 @@ std::optional<ColumnKind> TableSchema::kindFromName(std::string_view name)
 TableSchema TableSchema::read(SqliteDatabase& db)
 {
     TableSchema schema;
+    std::vector<std::string> missing; // columns of the metadata that the table lacks
+    std::int64_t realColumns = 0;
     try {
         SqliteStatement meta(db, "SELECT key, value FROM _brenlo_meta");
         std::string kind;
@@ -78,8 +80,15 @@ TableSchema TableSchema::read(SqliteDatabase& db)
         }
         if (kind != "table" || schema.m_name.empty())
             notATable(db);
-        SqliteStatement columns(db, "SELECT name, kind, width FROM _brenlo_columns ORDER BY position");
+        // With each column whether the table really has it, and how many columns it has.
+        SqliteStatement columns(db, "SELECT c.name, c.kind, c.width, EXISTS(SELECT 1 FROM pragma_table_info(?1) "
+                                    "AS t WHERE t.name = c.name COLLATE NOCASE), (SELECT count(*) FROM "
+                                    "pragma_table_info(?1)) FROM _brenlo_columns AS c ORDER BY c.position");
+        columns.bindText(1, schema.m_name);
         while (columns.step()) {
+            realColumns = columns.integer(4);
+            if (columns.integer(3) == 0)
+                missing.push_back(columns.text(0));
             const auto columnKind = kindFromName(columns.text(1));
             if (!columnKind)
                 notATable(db);
@@ -97,7 +106,8 @@ TableSchema TableSchema::read(SqliteDatabase& db)
             notATable(db);
         throw;
     }
-    schema.checkRealColumns(db);
+    if (!missing.empty() || realColumns != static_cast<std::int64_t>(schema.m_columns.size()))
+        schema.refuseRealColumns(db, missing);
 
     // Every index with its key columns in one statement: opening stays a handful of queries.
     SqliteStatement indexes(db, "SELECT m.name, i.name FROM sqlite_master AS m, pragma_index_info(m.name) AS i "
@@ -117,27 +127,26 @@ TableSchema TableSchema::read(SqliteDatabase& db)
 }
 
 // The table's columns as SQLite has them must be the metadata's, each once: a column renamed
-// or dropped behind the store's back would otherwise be read wrongly or not at all.
-void TableSchema::checkRealColumns(SqliteDatabase& db) const
+// or dropped behind the store's back would otherwise be read wrongly or not at all. Called when
+// they differ: names the first column that is missing or too many.
+void TableSchema::refuseRealColumns(SqliteDatabase& db, const std::vector<std::string>& missing) const
 {
-    std::vector<std::string> real;
-    {
-        SqliteStatement info(db, "SELECT name FROM pragma_table_info(?1)");
-        info.bindText(1, m_name);
-        while (info.step())
-            real.push_back(info.text(0));
-    }
-    if (real.empty())
-        notATable(db);
     const auto differ = [this](const std::string& column, const char* what) {
-        throw StoreError(ErrBadColumns, "Table '" + m_name + "': column '" + column + "' " + what);
+        return StoreError(ErrBadColumns, "Table '" + m_name + "': column '" + column + "' " + what);
     };
-    for (const Column& column : m_columns)
-        if (std::none_of(real.begin(), real.end(), [&](const std::string& r) { return sameName(r, column.name); }))
-            differ(column.name, "of its metadata is not in the table");
-    for (const std::string& column : real)
-        if (columnPosition(column) < 0)
-            differ(column, "is not in the table's metadata");
+    if (!missing.empty())
+        throw differ(missing.front(), "of its metadata is not in the table");
+    SqliteStatement info(db, "SELECT name FROM pragma_table_info(?1)");
+    info.bindText(1, m_name);
+    bool any = false;
+    while (info.step()) {
+        any = true;
+        if (columnPosition(info.text(0)) < 0)
+            throw differ(info.text(0), "is not in the table's metadata");
+    }
+    if (!any)
+        notATable(db);
+    throw differ(m_columns.empty() ? m_name : m_columns.front().name, "is in the metadata twice");
 }
 
 void TableSchema::createTables(SqliteDatabase& db, const TableDefinition& definition)

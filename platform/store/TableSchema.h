@@ -48,7 +48,7 @@ public:
     int columnPosition(std::string_view name) const;         // -1 when absent
 
 private:
-    void checkRealColumns(SqliteDatabase& db) const;
+    [[noreturn]] void refuseRealColumns(SqliteDatabase& db, const std::vector<std::string>& missing) const;
 
     std::string m_name;
     std::vector<Column> m_columns;

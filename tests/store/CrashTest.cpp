@@ -55,7 +55,7 @@ TEST(CrashTest, KilledWriterLeavesOldOrPostedValues)
 
     const unsigned seed = std::random_device{}();
     std::mt19937 random(seed);
-    std::uniform_int_distribution<int> delayMs(5, 60);
+    std::uniform_int_distribution<int> delayMs(0, 40);
     std::vector<std::int64_t> lastReported(kRows + 1, 0);
     std::int64_t next = 1;
     int roundsWithPosts = 0;
@@ -70,18 +70,24 @@ TEST(CrashTest, KilledWriterLeavesOldOrPostedValues)
             postForever(fixture, report[1], next);
         }
         ::close(report[1]);
+        std::int64_t k = 0;
+        bool posted = false;
+        const auto noteReported = [&] {
+            posted = true;
+            lastReported[k % kRows + 1] = k;
+            next = std::max(next, k + 2); // k + 1 may have been committed without a report
+        };
+        // The kill comes at a random moment once the writer posts (opening a table takes
+        // longer on a loaded machine; killing before it would test nothing).
+        if (::read(report[0], &k, sizeof k) == static_cast<ssize_t>(sizeof k))
+            noteReported();
         std::this_thread::sleep_for(std::chrono::milliseconds(delayMs(random)));
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the writer failed on its own, round " << round;
-        std::int64_t k = 0;
-        bool posted = false;
-        while (::read(report[0], &k, sizeof k) == static_cast<ssize_t>(sizeof k)) {
-            posted = true;
-            lastReported[k % kRows + 1] = k;
-            next = std::max(next, k + 2); // k + 1 may have been committed without a report
-        }
+        while (::read(report[0], &k, sizeof k) == static_cast<ssize_t>(sizeof k))
+            noteReported();
         ::close(report[0]);
         roundsWithPosts += posted ? 1 : 0;
         next += kRows; // values of the next round never repeat an unreported one
