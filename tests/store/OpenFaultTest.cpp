@@ -20,6 +20,7 @@
 #include <sstream>
 
 #include <grp.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -301,4 +302,89 @@ TEST(OpenFaultTest, EachUntrustedFileGivesItsOwnErrorAndStaysAsItWas)
         EXPECT_EQ(folderContents(fixture.folder()), before) << "the attempt changed the folder";
         held.reset();
     }
+}
+
+// A file made in WAL mode (by an older version, or the sqlite3 shell) whose log still holds
+// committed rows: the open folds the log in and switches the file to the rollback journal, so
+// that the table file alone holds every row from then on.
+TEST(OpenFaultTest, AFileInWalModeIsSwitchedWithItsLogFoldedIn)
+{
+    StoreFixture fixture;
+    fixture.makeTable("MWTRN.ADT", transactionTable(), {{std::string("C1"), std::int64_t{1}, Value{}, Value{}, 0.0}});
+    const std::string file = fixture.file("MWTRN.ADT");
+    {
+        // A writer in WAL mode that dies before it folds its log into the file.
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, "PRAGMA journal_mode = WAL; INSERT INTO MWTRN(rowid, \"Chart Number\") VALUES (2, 'IN-LOG')",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        sqlite3_close(db);
+    }
+    ASSERT_TRUE(fs::exists(file + "-wal"));
+    {
+        auto connection = fixture.connectFolder();
+        auto table = connection->openTable(file);
+        EXPECT_EQ(table->read(2).values[0], Value{std::string("IN-LOG")});
+    }
+    EXPECT_FALSE(fs::exists(file + "-wal"));
+    const StoreFixture backup;
+    fs::copy_file(file, backup.file("MWTRN.ADT"));
+    auto connection = backup.connectFolder();
+    EXPECT_EQ(rowsText(connection->openTable(backup.file("MWTRN.ADT"))->openCursor("")->first(10)),
+              "1:'C1'|1|1|null|0; 2:'IN-LOG'|null|null|null|null");
+}
+
+// A write the system refuses (here the file size limit of the writing process: EFBIG) keeps its
+// cause, an I/O error naming the file, and the table stays sound.
+TEST(OpenFaultTest, AnIoErrorWhilePostingIsSaidSoAndTheTableStaysSound)
+{
+    StoreFixture fixture;
+    fixture.makeTable("MWTRN.ADT", transactionTable());
+    const std::string file = fixture.file("MWTRN.ADT");
+    const auto limitedInsert = [&](off_t limit) {
+        int answer[2];
+        if (::pipe(answer) != 0)
+            return Outcome{};
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::close(answer[0]);
+            Outcome outcome{0, ""};
+            try {
+                auto connection = fixture.connectFolder();
+                auto table = connection->openTable(file);
+                ::signal(SIGXFSZ, SIG_IGN);
+                struct rlimit size {static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
+                ::setrlimit(RLIMIT_FSIZE, &size);
+                for (int k = 0; k < 2000; ++k)
+                    table->insert({std::string("ROW") + std::to_string(k % 10), std::int64_t{k}, Value{},
+                                   std::string("P1"), 1.0});
+            } catch (const store::StoreError& error) {
+                outcome = {error.code(), error.what()};
+            }
+            const std::string message = std::to_string(outcome.code) + "\n" + outcome.text;
+            (void)!::write(answer[1], message.data(), message.size());
+            ::_exit(0);
+        }
+        ::close(answer[1]);
+        std::string message;
+        char buffer[512];
+        for (ssize_t got; (got = ::read(answer[0], buffer, sizeof buffer)) > 0;)
+            message.append(buffer, static_cast<std::size_t>(got));
+        ::close(answer[0]);
+        ::waitpid(child, nullptr, 0);
+        const auto newline = message.find('\n');
+        return newline == std::string::npos ? Outcome{}
+                                            : Outcome{std::stoi(message.substr(0, newline)), message.substr(newline + 1)};
+    };
+    const Outcome failed = limitedInsert(static_cast<off_t>(fs::file_size(file)) + 3 * 4096 + 100);
+    EXPECT_EQ(failed.code, store::ErrIo) << failed.text;
+    EXPECT_EQ(failed.text.rfind("I/O error on '" + file + "': ", 0), 0u) << failed.text;
+
+    auto connection = fixture.connectFolder();
+    auto table = connection->openTable(file);
+    const std::int64_t rows = table->openCursor("")->count();
+    EXPECT_GT(rows, 0);
+    EXPECT_NO_THROW(table->insert({std::string("AFTER"), std::int64_t{1}, Value{}, Value{}, Value{}}));
 }
