@@ -36,17 +36,6 @@ std::unique_ptr<SqliteDatabase> openTableFile(const std::string& nativePath, con
     return db;
 }
 
-// Row ids start at 1: 0 stands for "no row" above the store, and the lock file has no place
-// for a negative one. A file that another program gave such a row is refused as a whole.
-void requirePositiveRowIds(SqliteDatabase& db, const TableSchema& schema)
-{
-    SqliteStatement lowest(db, "SELECT rowid FROM " + quoted(schema.name()) + " ORDER BY rowid LIMIT 1");
-    StatementReset done(lowest);
-    if (lowest.step() && lowest.integer(0) < 1)
-        throw StoreError(ErrRowIdRange, "Table '" + schema.name() + "' holds row id " +
-                                            std::to_string(lowest.integer(0)) + "; row ids start at 1");
-}
-
 [[noreturn]] void rowNotFound(RowId id)
 {
     throw StoreError(ErrRowNotFound, "The record was deleted by another user (row " + std::to_string(id) + ")");
@@ -59,7 +48,6 @@ LocalTable::LocalTable(const std::string& nativePath, const std::string& givenNa
     : m_db(openTableFile(nativePath, givenName)), m_schema(TableSchema::read(*m_db)), m_select(m_schema),
       m_locks(nativePath)
 {
-    requirePositiveRowIds(*m_db, m_schema);
     m_connectionLocks = std::move(connectionLocks);
     if (m_connectionLocks)
         m_connectionLocks->add(&m_locks);

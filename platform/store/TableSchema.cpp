@@ -4,6 +4,8 @@
 #include "store/SqliteDatabase.h"
 #include "store/SqliteStatement.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <cctype>
 
@@ -66,8 +68,6 @@ std::optional<ColumnKind> TableSchema::kindFromName(std::string_view name)
 TableSchema TableSchema::read(SqliteDatabase& db)
 {
     TableSchema schema;
-    std::vector<std::string> missing; // columns of the metadata that the table lacks
-    std::int64_t realColumns = 0;
     try {
         SqliteStatement meta(db, "SELECT key, value FROM _brenlo_meta");
         std::string kind;
@@ -80,15 +80,8 @@ TableSchema TableSchema::read(SqliteDatabase& db)
         }
         if (kind != "table" || schema.m_name.empty())
             notATable(db);
-        // With each column whether the table really has it, and how many columns it has.
-        SqliteStatement columns(db, "SELECT c.name, c.kind, c.width, EXISTS(SELECT 1 FROM pragma_table_info(?1) "
-                                    "AS t WHERE t.name = c.name COLLATE NOCASE), (SELECT count(*) FROM "
-                                    "pragma_table_info(?1)) FROM _brenlo_columns AS c ORDER BY c.position");
-        columns.bindText(1, schema.m_name);
+        SqliteStatement columns(db, "SELECT name, kind, width FROM _brenlo_columns ORDER BY position");
         while (columns.step()) {
-            realColumns = columns.integer(4);
-            if (columns.integer(3) == 0)
-                missing.push_back(columns.text(0));
             const auto columnKind = kindFromName(columns.text(1));
             if (!columnKind)
                 notATable(db);
@@ -106,8 +99,7 @@ TableSchema TableSchema::read(SqliteDatabase& db)
             notATable(db);
         throw;
     }
-    if (!missing.empty() || realColumns != static_cast<std::int64_t>(schema.m_columns.size()))
-        schema.refuseRealColumns(db, missing);
+    schema.checkTable(db);
 
     // Every index with its key columns in one statement: opening stays a handful of queries.
     SqliteStatement indexes(db, "SELECT m.name, i.name FROM sqlite_master AS m, pragma_index_info(m.name) AS i "
@@ -127,26 +119,39 @@ TableSchema TableSchema::read(SqliteDatabase& db)
 }
 
 // The table's columns as SQLite has them must be the metadata's, each once: a column renamed
-// or dropped behind the store's back would otherwise be read wrongly or not at all. Called when
-// they differ: names the first column that is missing or too many.
-void TableSchema::refuseRealColumns(SqliteDatabase& db, const std::vector<std::string>& missing) const
+// or dropped behind the store's back would otherwise be read wrongly or not at all. The real
+// columns are those of "SELECT *" (what `pragma table_info` lists, at a fraction of its cost),
+// and the same statement's first row gives the lowest row id: row ids start at 1, 0 meaning
+// "no row" above the store, and the lock file has no place for a negative one.
+void TableSchema::checkTable(SqliteDatabase& db) const
 {
+    std::vector<std::string> real;
+    std::optional<std::int64_t> lowest;
+    try {
+        SqliteStatement first(db, "SELECT rowid, * FROM " + quoted(m_name) + " ORDER BY rowid LIMIT 1");
+        for (int i = 1; i < sqlite3_column_count(first.handle()); ++i)
+            real.push_back(sqlite3_column_name(first.handle(), i));
+        if (first.step())
+            lowest = first.integer(0);
+    } catch (const StoreError& error) {
+        if (error.code() == ErrSql)
+            notATable(db);
+        throw;
+    }
     const auto differ = [this](const std::string& column, const char* what) {
         return StoreError(ErrBadColumns, "Table '" + m_name + "': column '" + column + "' " + what);
     };
-    if (!missing.empty())
-        throw differ(missing.front(), "of its metadata is not in the table");
-    SqliteStatement info(db, "SELECT name FROM pragma_table_info(?1)");
-    info.bindText(1, m_name);
-    bool any = false;
-    while (info.step()) {
-        any = true;
-        if (columnPosition(info.text(0)) < 0)
-            throw differ(info.text(0), "is not in the table's metadata");
-    }
-    if (!any)
-        notATable(db);
-    throw differ(m_columns.empty() ? m_name : m_columns.front().name, "is in the metadata twice");
+    for (const Column& column : m_columns)
+        if (std::none_of(real.begin(), real.end(), [&](const std::string& r) { return sameName(r, column.name); }))
+            throw differ(column.name, "of its metadata is not in the table");
+    for (const std::string& column : real)
+        if (columnPosition(column) < 0)
+            throw differ(column, "is not in the table's metadata");
+    if (real.size() != m_columns.size())
+        throw differ(m_columns.front().name, "is in the metadata twice");
+    if (lowest && *lowest < 1)
+        throw StoreError(ErrRowIdRange, "Table '" + m_name + "' holds row id " + std::to_string(*lowest) +
+                                            "; row ids start at 1");
 }
 
 void TableSchema::createTables(SqliteDatabase& db, const TableDefinition& definition)

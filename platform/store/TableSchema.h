@@ -31,7 +31,7 @@ public:
 
     // Reads the layout of an open table file. Throws ErrNotAStoreFile for a file that is no
     // table of this store, ErrBadColumns when its real columns are not its metadata's or a
-    // width is out of range.
+    // width is out of range, ErrRowIdRange when it holds a row id below 1.
     static TableSchema read(SqliteDatabase& db);
     // Writes the metadata and the data table (not the indexes) into an empty database.
     static void createTables(SqliteDatabase& db, const TableDefinition& definition);
@@ -48,7 +48,7 @@ public:
     int columnPosition(std::string_view name) const;         // -1 when absent
 
 private:
-    [[noreturn]] void refuseRealColumns(SqliteDatabase& db, const std::vector<std::string>& missing) const;
+    void checkTable(SqliteDatabase& db) const;
 
     std::string m_name;
     std::vector<Column> m_columns;
