@@ -3,6 +3,7 @@
 #include "store/SqlName.h"
 #include "store/SqliteDatabase.h"
 #include "store/SqliteStatement.h"
+#include "store/SqlTokenizer.h"
 
 #include <sqlite3.h>
 
@@ -34,6 +35,37 @@ const char* sqlType(ColumnKind kind)
         return "INTEGER";
     }
     return "";
+}
+
+// The key columns of "CREATE INDEX name ON table(column, ...)" where each is a plain name, as
+// createIndexSql() writes it; none for any other form (an expression, a collation, DESC).
+std::optional<std::vector<std::string>> plainIndexColumns(const std::string& sql)
+{
+    const std::vector<SqlToken> tokens = tokenizeSql(sql);
+    std::size_t k = 0;
+    while (k < tokens.size() && !tokens[k].is('('))
+        ++k;
+    std::vector<std::string> columns;
+    bool wantName = true;
+    for (++k; k < tokens.size(); ++k) {
+        const SqlToken& token = tokens[k];
+        if (token.isBlank())
+            continue;
+        if (wantName && token.isName() && !token.isWord("COLLATE")) {
+            columns.push_back(token.name());
+            wantName = false;
+        } else if (!wantName && token.is(',')) {
+            wantName = true;
+        } else if (!wantName && token.is(')')) {
+            for (++k; k < tokens.size(); ++k)
+                if (!tokens[k].isBlank())
+                    return std::nullopt;
+            return columns;
+        } else {
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
 }
 
 [[noreturn]] void notATable(const SqliteDatabase& db)
@@ -101,19 +133,28 @@ TableSchema TableSchema::read(SqliteDatabase& db)
     }
     schema.checkTable(db);
 
-    // Every index with its key columns in one statement: opening stays a handful of queries.
-    SqliteStatement indexes(db, "SELECT m.name, i.name FROM sqlite_master AS m, pragma_index_info(m.name) AS i "
-                                "WHERE m.type = 'index' AND m.tbl_name = ?1 AND m.sql IS NOT NULL "
-                                "ORDER BY m.name, i.seqno");
+    // Every index with its key columns: read from the CREATE INDEX text that the store wrote,
+    // which costs no statement of its own; any other form is asked of SQLite.
+    SqliteStatement indexes(db, "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND tbl_name = ?1 "
+                                "AND sql IS NOT NULL ORDER BY name");
     indexes.bindText(1, schema.m_name);
     while (indexes.step()) {
-        const std::string name = indexes.text(0);
-        if (schema.m_indexes.empty() || schema.m_indexes.back().name != name)
-            schema.m_indexes.push_back(IndexInfo{name, {}});
-        const int position = schema.columnPosition(indexes.text(1));
-        if (position < 0)
-            notATable(db);
-        schema.m_indexes.back().key.push_back(position);
+        IndexInfo index{indexes.text(0), {}};
+        auto names = plainIndexColumns(indexes.text(1));
+        if (!names) {
+            names.emplace();
+            SqliteStatement info(db, "SELECT name FROM pragma_index_info(?1) ORDER BY seqno");
+            info.bindText(1, index.name);
+            while (info.step())
+                names->push_back(info.text(0));
+        }
+        for (const std::string& name : *names) {
+            const int position = schema.columnPosition(name);
+            if (position < 0)
+                notATable(db);
+            index.key.push_back(position);
+        }
+        schema.m_indexes.push_back(std::move(index));
     }
     return schema;
 }
