@@ -1,12 +1,13 @@
 // The program: starts the application object, applies the installation's settings (code page,
 // drive map, the practice-data connection's login), creates the main window and runs the
-// message loop until it closes. A failure before the loop runs ends in the last-resort
-// "Application Error" box and exit code 1.
+// message loop until it closes, also on SIGTERM, SIGINT or SIGHUP (see CloseOnSignal). A
+// failure before the loop runs ends in the last-resort "Application Error" box and exit code 1.
 #include "Unit1.h"
 
 #include "ansi/CodePage.h"
 #include "config/BrenloSettings.h"
 #include "ui/Application.h"
+#include "ui/CloseOnSignal.h"
 #include "ui/LoginDialog.h"
 #include "winpath/WinPath.h"
 
@@ -32,6 +33,8 @@ int main(int argc, char** argv) {
         Form1 = nullptr;
         return ShowApplicationError(e);
     }
+    // A logout's SIGTERM (or SIGINT, SIGHUP) closes the window as the operator would.
+    const CloseOnSignal closeOnSignal(form.get());
     const int exitCode = application.run();
     form.reset();
     return exitCode;

@@ -38,6 +38,7 @@ DictionaryFile::DictionaryFile(const std::string& nativePath) : m_path(nativePat
     if (::stat(nativePath.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
         throw StoreError(ErrDictionaryNotFound, "The data dictionary '" + nativePath + "' does not exist");
     m_db = std::make_unique<SqliteDatabase>(nativePath, SqliteDatabase::Mode::ReadWrite);
+    m_db->refuseForeignLog("main", nativePath);
     try {
         SqliteStatement kind(*m_db, "SELECT value FROM _brenlo_meta WHERE key = 'kind'");
         if (!kind.step() || kind.text(0) != "dictionary")
@@ -47,7 +48,7 @@ DictionaryFile::DictionaryFile(const std::string& nativePath) : m_path(nativePat
             notADictionary(nativePath);
         throw;
     }
-    m_db->exec("PRAGMA synchronous = FULL");
+    m_db->useRollbackJournal();
 }
 
 DictionaryFile DictionaryFile::create(const std::string& nativePath, int codePage)
@@ -59,7 +60,7 @@ DictionaryFile DictionaryFile::create(const std::string& nativePath, int codePag
     file.m_path = nativePath;
     file.m_db = std::make_unique<SqliteDatabase>(nativePath, SqliteDatabase::Mode::Create);
     SqliteDatabase& db = *file.m_db;
-    db.exec("PRAGMA journal_mode = WAL");
+    db.exec("PRAGMA journal_mode = DELETE");
     db.exec("PRAGMA synchronous = FULL");
     SqliteTransaction transaction(db);
     db.exec("CREATE TABLE _brenlo_meta(key TEXT PRIMARY KEY, value)");

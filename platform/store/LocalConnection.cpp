@@ -1,5 +1,6 @@
 #include "store/LocalConnection.h"
 
+#include "store/ConnectionLocks.h"
 #include "store/LocalStatement.h"
 #include "store/LocalTable.h"
 #include "store/TableNames.h"
@@ -59,7 +60,8 @@ std::unique_ptr<Connection> Connection::connect(const ConnectOptions& options)
     return std::make_unique<LocalConnection>(options);
 }
 
-LocalConnection::LocalConnection(const ConnectOptions& options) : m_path(options.path)
+LocalConnection::LocalConnection(const ConnectOptions& options)
+    : m_path(options.path), m_locks(std::make_shared<ConnectionLocks>())
 {
     if ((options.serverTypes & ServerLocal) == 0)
         throw StoreError(ErrNoServerType, "No server of the allowed kinds is available (only the local server exists)");
@@ -118,9 +120,9 @@ std::unique_ptr<Table> LocalConnection::openTable(std::string_view table)
         const auto entry = m_dictionary->table(table);
         if (!entry)
             throw StoreError(ErrTableNotFound, "Table not found: " + given);
-        return std::make_unique<LocalTable>(dictionaryTableFile(*entry), given);
+        return std::make_unique<LocalTable>(dictionaryTableFile(*entry), given, m_locks);
     }
-    return std::make_unique<LocalTable>(winpath::toNative(withTableExtension(table)), given);
+    return std::make_unique<LocalTable>(winpath::toNative(withTableExtension(table)), given, m_locks);
 }
 
 std::optional<std::string> LocalConnection::tableFile(std::string_view name) const
@@ -129,7 +131,10 @@ std::optional<std::string> LocalConnection::tableFile(std::string_view name) con
         const auto entry = m_dictionary->table(name);
         if (!entry)
             return std::nullopt;
-        return dictionaryTableFile(*entry);
+        std::string native = dictionaryTableFile(*entry);
+        if (!isRegularFile(native))
+            throw StoreError(ErrTableNotFound, "Table not found: " + std::string(name));
+        return native;
     }
     if (name.empty() || name.find_first_of("\\/") != std::string_view::npos)
         return std::nullopt;
@@ -142,7 +147,7 @@ std::optional<std::string> LocalConnection::tableFile(std::string_view name) con
 std::unique_ptr<Statement> LocalConnection::prepare(std::string_view sql)
 {
     requireConnected();
-    return std::make_unique<LocalStatement>(sql, [this](std::string_view name) { return tableFile(name); });
+    return std::make_unique<LocalStatement>(sql, [this](std::string_view name) { return tableFile(name); }, m_locks);
 }
 
 void LocalConnection::disconnect()

@@ -7,10 +7,13 @@
 #include "store/DictionaryFile.h"
 #include "store/Store.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 
 namespace store {
+
+class ConnectionLocks;
 
 class LocalConnection : public Connection {
 public:
@@ -24,7 +27,8 @@ public:
     std::unique_ptr<Statement> prepare(std::string_view sql) override;
     void disconnect() override;
 
-    // The native path of the table file that a table name stands for, or none.
+    // The native path of the table file that a table name stands for, or none. Throws
+    // ErrTableNotFound when a dictionary lists the name but its file is not there.
     std::optional<std::string> tableFile(std::string_view name) const;
 
 private:
@@ -35,6 +39,7 @@ private:
     std::string m_windowsFolder; // the folder, or the dictionary's folder, in Windows form
     std::optional<DictionaryFile> m_dictionary;
     bool m_connected = false;
+    std::shared_ptr<ConnectionLocks> m_locks; // the record locks of this connection's tables
 };
 
 } // namespace store

@@ -1,5 +1,6 @@
 #include "store/LocalTable.h"
 
+#include "store/ConnectionLocks.h"
 #include "store/IndexCursor.h"
 #include "store/RowInsert.h"
 #include "store/SqlName.h"
@@ -9,6 +10,7 @@
 #include "store/ValueRules.h"
 
 #include <algorithm>
+#include <limits>
 
 #include <sys/stat.h>
 
@@ -22,16 +24,17 @@ std::unique_ptr<SqliteDatabase> openTableFile(const std::string& nativePath, con
     if (::stat(nativePath.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
         throw StoreError(ErrTableNotFound, "Table not found: " + givenName);
     auto db = std::make_unique<SqliteDatabase>(nativePath, SqliteDatabase::Mode::ReadWrite);
+    db->refuseForeignLog("main", nativePath);
+    db->requireWritable("main", nativePath);
     try {
-        db->exec("PRAGMA synchronous = FULL");
+        db->useRollbackJournal();
     } catch (const StoreError& error) {
-        if (error.code() == ErrSql)
+        if (error.code() == ErrSql || error.code() == ErrNotAStoreFile)
             throw StoreError(ErrNotAStoreFile, "Not a table of this store: " + nativePath);
         throw;
     }
     return db;
 }
-
 
 [[noreturn]] void rowNotFound(RowId id)
 {
@@ -40,14 +43,20 @@ std::unique_ptr<SqliteDatabase> openTableFile(const std::string& nativePath, con
 
 } // namespace
 
-LocalTable::LocalTable(const std::string& nativePath, const std::string& givenName)
+LocalTable::LocalTable(const std::string& nativePath, const std::string& givenName,
+                       std::shared_ptr<ConnectionLocks> connectionLocks)
     : m_db(openTableFile(nativePath, givenName)), m_schema(TableSchema::read(*m_db)), m_select(m_schema),
       m_locks(nativePath)
 {
+    m_connectionLocks = std::move(connectionLocks);
+    if (m_connectionLocks)
+        m_connectionLocks->add(&m_locks);
 }
 
 LocalTable::~LocalTable()
 {
+    if (m_connectionLocks)
+        m_connectionLocks->remove(&m_locks);
     m_statements.clear(); // finalized before the handle closes
 }
 
@@ -98,6 +107,33 @@ Row LocalTable::readInside(RowId id)
 
 Row LocalTable::read(RowId id) { return readInside(id); }
 
+// The next row id: the metadata's, or one above the highest row when another program added
+// rows past it. Row ids are never reused; the last one the 64-bit range holds is never given,
+// so that the next one after it is never computed: inserts then end with an error.
+RowId LocalTable::nextRowId()
+{
+    constexpr RowId kLast = std::numeric_limits<RowId>::max();
+    RowId next = 1;
+    {
+        SqliteStatement& meta = cached("SELECT value FROM _brenlo_meta WHERE key = 'next_row_id' AND "
+                                       "typeof(value) = 'integer'");
+        StatementReset done(meta);
+        if (meta.step())
+            next = std::max<RowId>(next, meta.integer(0));
+    }
+    {
+        SqliteStatement& highest = cached("SELECT rowid FROM " + quoted(m_schema.name()) + " ORDER BY rowid DESC LIMIT 1");
+        StatementReset done(highest);
+        if (highest.step()) {
+            const RowId top = highest.integer(0);
+            next = top == kLast ? kLast : std::max(next, top + 1);
+        }
+    }
+    if (next == kLast)
+        throw StoreError(ErrRowIdRange, "Table '" + m_schema.name() + "' has no row id left for a new row");
+    return next;
+}
+
 Row LocalTable::insert(const std::vector<Value>& values)
 {
     const auto& columns = m_schema.columns();
@@ -105,15 +141,7 @@ Row LocalTable::insert(const std::vector<Value>& values)
 
     ++m_writeGeneration;
     SqliteTransaction transaction(*m_db);
-    RowId id = 1;
-    {
-        SqliteStatement& next = cached("SELECT max(coalesce((SELECT value FROM _brenlo_meta WHERE key = "
-                                       "'next_row_id'), 1), coalesce((SELECT max(rowid) FROM " +
-                                       quoted(m_schema.name()) + "), 0) + 1)");
-        StatementReset done(next);
-        if (next.step())
-            id = next.integer(0);
-    }
+    const RowId id = nextRowId();
     {
         SqliteStatement& statement = cached(insertRowSql(m_schema.name(), columns));
         StatementReset done(statement);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace store {
@@ -23,7 +24,14 @@ struct flock rowRange(RowId id, short type)
 
 } // namespace
 
-RecordLockFile::RecordLockFile(std::string tableNativePath) : m_path(std::move(tableNativePath) + ".lck") {}
+RecordLockFile::RecordLockFile(std::string tableNativePath) : m_path(tableNativePath + ".lck")
+{
+    struct stat info {};
+    if (::stat(tableNativePath.c_str(), &info) == 0) {
+        m_device = info.st_dev;
+        m_inode = info.st_ino;
+    }
+}
 
 RecordLockFile::~RecordLockFile()
 {
@@ -42,8 +50,8 @@ void RecordLockFile::open()
 
 void RecordLockFile::lock(RowId id)
 {
-    if (id < 0)
-        throw StoreError(ErrRowNotFound, "Row not found: " + std::to_string(id));
+    if (id < 1)
+        throw StoreError(ErrRowIdRange, "Row id " + std::to_string(id) + " is below 1, where row ids start");
     open();
     struct flock range = rowRange(id, F_WRLCK);
     if (::fcntl(m_fd, F_OFD_SETLK, &range) != 0) {

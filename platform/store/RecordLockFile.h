@@ -9,6 +9,7 @@
 
 #include <set>
 #include <string>
+#include <sys/types.h>
 
 namespace store {
 
@@ -24,6 +25,10 @@ public:
     void lock(RowId id);
     void unlock(RowId id); // a row not held is no error
     bool isLocked(RowId id) const { return m_held.count(id) != 0; }
+    // The table file this object locks rows of (device and inode, so that two spellings of
+    // one path are one file); both 0 when the file could not be looked at.
+    dev_t device() const { return m_device; }
+    ino_t inode() const { return m_inode; }
 
 private:
     void open();
@@ -47,6 +52,8 @@ public:
 private:
 
     std::string m_path;
+    dev_t m_device = 0;
+    ino_t m_inode = 0;
     int m_fd = -1;
     std::set<RowId> m_held;
 };

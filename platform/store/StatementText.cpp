@@ -60,6 +60,27 @@ bool StatementText::givesRowCount() const
     return first.isWord("INSERT") || first.isWord("UPDATE") || first.isWord("DELETE") || first.isWord("REPLACE");
 }
 
+std::string StatementText::writtenTable() const
+{
+    const std::vector<std::size_t> at = significant(m_tokens);
+    const auto word = [&](std::size_t k, std::string_view w) { return k < at.size() && m_tokens[at[k]].isWord(w); };
+    std::size_t name = 0;
+    if (word(0, "UPDATE")) {
+        name = word(1, "OR") ? 3 : 1;
+    } else if (word(0, "DELETE") && word(1, "FROM")) {
+        name = 2;
+    } else if (word(0, "INSERT") || word(0, "REPLACE")) {
+        for (std::size_t k = 1; k < 4 && name == 0; ++k)
+            if (word(k, "INTO"))
+                name = k + 1;
+    }
+    if (name == 0)
+        return {};
+    while (name + 2 < at.size() && m_tokens[at[name + 1]].is('.') && m_tokens[at[name + 2]].isName())
+        name += 2; // schema.table: the table is the last name
+    return name < at.size() && m_tokens[at[name]].isName() ? bareTableName(m_tokens[at[name]].name()) : std::string();
+}
+
 std::string StatementText::forSqlite(const std::map<std::string, std::string>& tableNames) const
 {
     std::vector<bool> dropped(m_tokens.size(), false);

@@ -22,6 +22,8 @@ public:
     // Names that stand where a table may stand, each once (first spelling kept), in order.
     std::vector<std::string> candidateTableNames() const;
     bool givesRowCount() const;
+    // The table an UPDATE, DELETE, INSERT or REPLACE writes (bare name, as spelt), or "".
+    std::string writtenTable() const;
     // `tableNames` maps a name as the statement gives it (upper case, no extension) to the
     // name of the table in its file, where the two differ (a dictionary's alias).
     std::string forSqlite(const std::map<std::string, std::string>& tableNames = {}) const;

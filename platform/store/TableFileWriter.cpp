@@ -27,6 +27,12 @@ TableFileWriter::TableFileWriter(const std::string& nativePath, TableDefinition 
     struct stat info {};
     if (::stat(nativePath.c_str(), &info) == 0)
         throw StoreError(ErrIo, "The file '" + nativePath + "' exists already");
+    for (const Column& column : definition.columns)
+        if (column.kind == ColumnKind::Text && (column.width < 0 || column.width > TableSchema::kMaxTextWidth))
+            throw StoreError(ErrBadColumns, "Table '" + definition.name + "': column '" + column.name +
+                                                "' has width " + std::to_string(column.width) +
+                                                "; a text column is at most " +
+                                                std::to_string(TableSchema::kMaxTextWidth) + " wide");
     m_state->definition = std::move(definition);
     m_state->path = nativePath;
     m_state->db.emplace(nativePath, SqliteDatabase::Mode::Create);
@@ -73,9 +79,8 @@ void TableFileWriter::finish()
         meta.step();
     }
     db.exec("COMMIT");
-    db.exec("PRAGMA journal_mode = WAL");
+    db.exec("PRAGMA journal_mode = DELETE");
     db.exec("PRAGMA synchronous = FULL");
-    db.exec("PRAGMA wal_checkpoint(TRUNCATE)");
     m_state->finished = true;
     m_state->db.reset();
 }

@@ -15,7 +15,8 @@ namespace store {
 
 class TableFileWriter {
 public:
-    // Throws StoreError (ErrIo when the file exists already or cannot be made).
+    // Throws StoreError (ErrIo when the file exists already or cannot be made, ErrBadColumns
+    // for a text width out of range).
     TableFileWriter(const std::string& nativePath, TableDefinition definition);
     ~TableFileWriter();
     TableFileWriter(const TableFileWriter&) = delete;
@@ -23,7 +24,8 @@ public:
 
     // Appends one row (values in column order) and returns its row id.
     RowId append(const std::vector<Value>& values);
-    // Builds the indexes, commits and switches the file to its durable journal mode.
+    // Builds the indexes, commits and puts the file in its durable journal mode (rollback
+    // journal, synchronous FULL).
     void finish();
 
     // A table with the given rows, made in one call.

@@ -3,6 +3,9 @@
 #include "store/SqlName.h"
 #include "store/SqliteDatabase.h"
 #include "store/SqliteStatement.h"
+#include "store/SqlTokenizer.h"
+
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <cctype>
@@ -32,6 +35,37 @@ const char* sqlType(ColumnKind kind)
         return "INTEGER";
     }
     return "";
+}
+
+// The key columns of "CREATE INDEX name ON table(column, ...)" where each is a plain name, as
+// createIndexSql() writes it; none for any other form (an expression, a collation, DESC).
+std::optional<std::vector<std::string>> plainIndexColumns(const std::string& sql)
+{
+    const std::vector<SqlToken> tokens = tokenizeSql(sql);
+    std::size_t k = 0;
+    while (k < tokens.size() && !tokens[k].is('('))
+        ++k;
+    std::vector<std::string> columns;
+    bool wantName = true;
+    for (++k; k < tokens.size(); ++k) {
+        const SqlToken& token = tokens[k];
+        if (token.isBlank())
+            continue;
+        if (wantName && token.isName() && !token.isWord("COLLATE")) {
+            columns.push_back(token.name());
+            wantName = false;
+        } else if (!wantName && token.is(',')) {
+            wantName = true;
+        } else if (!wantName && token.is(')')) {
+            for (++k; k < tokens.size(); ++k)
+                if (!tokens[k].isBlank())
+                    return std::nullopt;
+            return columns;
+        } else {
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
 }
 
 [[noreturn]] void notATable(const SqliteDatabase& db)
@@ -83,29 +117,82 @@ TableSchema TableSchema::read(SqliteDatabase& db)
             const auto columnKind = kindFromName(columns.text(1));
             if (!columnKind)
                 notATable(db);
-            schema.m_columns.push_back(Column{columns.text(0), *columnKind, static_cast<int>(columns.integer(2))});
+            const std::int64_t width = columns.integer(2);
+            const std::string name = columns.text(0);
+            if (*columnKind == ColumnKind::Text && (width < 0 || width > kMaxTextWidth))
+                throw StoreError(ErrBadColumns, "Table '" + schema.m_name + "': column '" + name + "' has width " +
+                                                    std::to_string(width) + "; a text column is at most " +
+                                                    std::to_string(kMaxTextWidth) + " wide");
+            schema.m_columns.push_back(
+                Column{name, *columnKind, *columnKind == ColumnKind::Text ? static_cast<int>(width) : 0});
         }
     } catch (const StoreError& error) {
         if (error.code() == ErrSql || error.code() == ErrNotAStoreFile)
             notATable(db);
         throw;
     }
+    schema.checkTable(db);
 
-    // Every index with its key columns in one statement: opening stays a handful of queries.
-    SqliteStatement indexes(db, "SELECT m.name, i.name FROM sqlite_master AS m, pragma_index_info(m.name) AS i "
-                                "WHERE m.type = 'index' AND m.tbl_name = ?1 AND m.sql IS NOT NULL "
-                                "ORDER BY m.name, i.seqno");
+    // Every index with its key columns: read from the CREATE INDEX text that the store wrote,
+    // which costs no statement of its own; any other form is asked of SQLite.
+    SqliteStatement indexes(db, "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND tbl_name = ?1 "
+                                "AND sql IS NOT NULL ORDER BY name");
     indexes.bindText(1, schema.m_name);
     while (indexes.step()) {
-        const std::string name = indexes.text(0);
-        if (schema.m_indexes.empty() || schema.m_indexes.back().name != name)
-            schema.m_indexes.push_back(IndexInfo{name, {}});
-        const int position = schema.columnPosition(indexes.text(1));
-        if (position < 0)
-            notATable(db);
-        schema.m_indexes.back().key.push_back(position);
+        IndexInfo index{indexes.text(0), {}};
+        auto names = plainIndexColumns(indexes.text(1));
+        if (!names) {
+            names.emplace();
+            SqliteStatement info(db, "SELECT name FROM pragma_index_info(?1) ORDER BY seqno");
+            info.bindText(1, index.name);
+            while (info.step())
+                names->push_back(info.text(0));
+        }
+        for (const std::string& name : *names) {
+            const int position = schema.columnPosition(name);
+            if (position < 0)
+                notATable(db);
+            index.key.push_back(position);
+        }
+        schema.m_indexes.push_back(std::move(index));
     }
     return schema;
+}
+
+// The table's columns as SQLite has them must be the metadata's, each once: a column renamed
+// or dropped behind the store's back would otherwise be read wrongly or not at all. The real
+// columns are those of "SELECT *" (what `pragma table_info` lists, at a fraction of its cost),
+// and the same statement's first row gives the lowest row id: row ids start at 1, 0 meaning
+// "no row" above the store, and the lock file has no place for a negative one.
+void TableSchema::checkTable(SqliteDatabase& db) const
+{
+    std::vector<std::string> real;
+    std::optional<std::int64_t> lowest;
+    try {
+        SqliteStatement first(db, "SELECT rowid, * FROM " + quoted(m_name) + " ORDER BY rowid LIMIT 1");
+        for (int i = 1; i < sqlite3_column_count(first.handle()); ++i)
+            real.push_back(sqlite3_column_name(first.handle(), i));
+        if (first.step())
+            lowest = first.integer(0);
+    } catch (const StoreError& error) {
+        if (error.code() == ErrSql)
+            notATable(db);
+        throw;
+    }
+    const auto differ = [this](const std::string& column, const char* what) {
+        return StoreError(ErrBadColumns, "Table '" + m_name + "': column '" + column + "' " + what);
+    };
+    for (const Column& column : m_columns)
+        if (std::none_of(real.begin(), real.end(), [&](const std::string& r) { return sameName(r, column.name); }))
+            throw differ(column.name, "of its metadata is not in the table");
+    for (const std::string& column : real)
+        if (columnPosition(column) < 0)
+            throw differ(column, "is not in the table's metadata");
+    if (real.size() != m_columns.size())
+        throw differ(m_columns.front().name, "is in the metadata twice");
+    if (lowest && *lowest < 1)
+        throw StoreError(ErrRowIdRange, "Table '" + m_name + "' holds row id " + std::to_string(*lowest) +
+                                            "; row ids start at 1");
 }
 
 void TableSchema::createTables(SqliteDatabase& db, const TableDefinition& definition)

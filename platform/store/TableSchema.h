@@ -7,6 +7,7 @@
 #include "store/Store.h"
 #include "store/TableDefinition.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,9 +25,13 @@ struct IndexInfo {
 class TableSchema {
 public:
     static constexpr int kFormatVersion = 1;
+    // The widest text column: what a client library's character field holds at most, and
+    // what a grid can still lay out.
+    static constexpr std::int64_t kMaxTextWidth = 65530;
 
     // Reads the layout of an open table file. Throws ErrNotAStoreFile for a file that is no
-    // table of this store.
+    // table of this store, ErrBadColumns when its real columns are not its metadata's or a
+    // width is out of range, ErrRowIdRange when it holds a row id below 1.
     static TableSchema read(SqliteDatabase& db);
     // Writes the metadata and the data table (not the indexes) into an empty database.
     static void createTables(SqliteDatabase& db, const TableDefinition& definition);
@@ -43,6 +48,8 @@ public:
     int columnPosition(std::string_view name) const;         // -1 when absent
 
 private:
+    void checkTable(SqliteDatabase& db) const;
+
     std::string m_name;
     std::vector<Column> m_columns;
     std::vector<IndexInfo> m_indexes;

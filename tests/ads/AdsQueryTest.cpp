@@ -99,6 +99,36 @@ TEST_F(AdsQueryTest, ARefusedStatementNamesTheQueryAndLeavesTheConnectionConnect
     EXPECT_EQ(f.delMWALL->rowsAffected(), -1);
 }
 
+// A row that another user holds locked (here another connection's table) refuses each repair
+// whole, with the store's lock error behind the query's name; the count stays -1.
+TEST_F(AdsQueryTest, ARowLockedByAnotherUserRefusesTheRepairWithTheQuerysName) {
+    auto other = store::Connection::connect({f.folder(), "", "", store::ServerLocal});
+    auto allowed = other->openTable(f.folder() + "/MWALL.ADT");
+    auto transactions = other->openTable(f.folder() + "/MWTRN.ADT");
+    allowed->lock(1);
+    transactions->lock(1);
+    for (TAdsQuery* query : {f.delMWALL, f.updtProv}) {
+        const std::string name = query->objectName().toStdString();
+        SCOPED_TRACE(name);
+        const auto before = storedRows(f.folder(), name == "delMWALL" ? "MWALL.ADT" : "MWTRN.ADT");
+        try {
+            query->execSQL();
+            ADD_FAILURE() << "no error";
+        } catch (const EADSDatabaseError& e) {
+            EXPECT_EQ(e.message(), name + ": The record is locked by another user");
+            EXPECT_EQ(e.errorCode(), store::ErrRecordLocked);
+        }
+        EXPECT_EQ(query->rowsAffected(), -1);
+        EXPECT_EQ(storedRows(f.folder(), name == "delMWALL" ? "MWALL.ADT" : "MWTRN.ADT"), before);
+    }
+    allowed.reset();
+    transactions.reset();
+    f.delMWALL->execSQL();
+    EXPECT_EQ(f.delMWALL->rowsAffected(), 2);
+    f.updtProv->execSQL();
+    EXPECT_EQ(f.updtProv->rowsAffected(), 2) << "C1 filled, C4 set to its case's empty provider";
+}
+
 TEST_F(AdsQueryTest, AnEmptyConnectPathIsTheConnectionsRefusal) {
     f.AdsConnection2->setConnectPath("");
     const auto run = [&] { f.updtProv->execSQL(); };

@@ -11,14 +11,21 @@
 #include "dbctrls/DBNavigator.h"
 #include "store/DictionaryFile.h"
 #include "store/TableFileWriter.h"
+#include "ui/CloseOnSignal.h"
 #include "ui/RadioGroup.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+
+#include <csignal>
+
+#include <unistd.h>
 
 namespace {
 
@@ -267,6 +274,43 @@ TEST_F(PracticeOpeningTest, ClosingTheWindowPostsAPendingTransactionRow) {
     ASSERT_NO_FATAL_FAILURE(typeIntoPracticeB("ATCLOSE"));
     EXPECT_TRUE(form->close());
     EXPECT_EQ(fx.column(practiceB + "/MWTRN.ADT", "Procedure Code").front(), "ATCLOSE");
+}
+
+// A logout's SIGTERM closes the window as the operator would: the typed row is posted, and it
+// is in the table file itself, so that the file copied alone holds it and no log lies beside.
+TEST_F(PracticeOpeningTest, ASigtermPostsAPendingRowIntoTheTableFileItself) {
+    ASSERT_NO_FATAL_FAILURE(typeIntoPracticeB("ATTERM"));
+    const CloseOnSignal closeOnSignal(form.get());
+    ASSERT_EQ(::kill(::getpid(), SIGTERM), 0);
+    QElapsedTimer clock;
+    clock.start();
+    while (form->isVisible() && clock.elapsed() < 5000)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_FALSE(form->isVisible()) << "the signal did not close the window";
+    EXPECT_TRUE(boxes().empty()) << lastBoxText();
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(practiceB + "/MWTRN.ADT-wal")));
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(fx.path("backup"))));
+    const std::string copy = fx.path("backup/MWTRN.ADT");
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(practiceB + "/MWTRN.ADT"), QString::fromStdString(copy)));
+    const std::vector<std::string> codes = fx.column(copy, "Procedure Code");
+    ASSERT_FALSE(codes.empty());
+    EXPECT_EQ(codes.front(), "ATTERM");
+}
+
+TEST_F(PracticeOpeningTest, ASigtermWhosePostFailsShowsTheErrorAndKeepsTheWindow) {
+    ASSERT_NO_FATAL_FAILURE(typeIntoPracticeB("PENDING"));
+    deleteTheEditedRowFromOutside();
+    const CloseOnSignal closeOnSignal(form.get());
+    ASSERT_EQ(::kill(::getpid(), SIGTERM), 0);
+    QElapsedTimer clock;
+    clock.start();
+    while (m_requests.empty() && clock.elapsed() < 5000)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_EQ(m_requests.size(), 1u) << "no error shown";
+    EXPECT_EQ(m_requests.back().kind, TModalKind::ErrorBox);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->AdsTable2->fieldByName("Procedure Code")->asString(), "PENDING");
+    form->AdsTable2->cancel();
 }
 
 TEST_F(PracticeOpeningTest, APostThatFailsAtCloseKeepsTheWindowOpenWithTheRowPending) {

@@ -1,6 +1,7 @@
 // A writer killed with SIGKILL at random moments leaves a sound file in which every row
 // holds either its first value or a value that was posted, and every post that returned
-// before the kill is there.
+// before the kill is there. A writer ended by SIGTERM (a logout) has every returned post in the
+// table file itself: the file copied alone holds them, and no log lies beside it.
 #include "StoreFixture.h"
 
 #include "store/SqliteDatabase.h"
@@ -9,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <set>
 #include <csignal>
 #include <random>
 #include <thread>
@@ -52,7 +55,7 @@ TEST(CrashTest, KilledWriterLeavesOldOrPostedValues)
 
     const unsigned seed = std::random_device{}();
     std::mt19937 random(seed);
-    std::uniform_int_distribution<int> delayMs(5, 60);
+    std::uniform_int_distribution<int> delayMs(0, 40);
     std::vector<std::int64_t> lastReported(kRows + 1, 0);
     std::int64_t next = 1;
     int roundsWithPosts = 0;
@@ -67,18 +70,24 @@ TEST(CrashTest, KilledWriterLeavesOldOrPostedValues)
             postForever(fixture, report[1], next);
         }
         ::close(report[1]);
+        std::int64_t k = 0;
+        bool posted = false;
+        const auto noteReported = [&] {
+            posted = true;
+            lastReported[k % kRows + 1] = k;
+            next = std::max(next, k + 2); // k + 1 may have been committed without a report
+        };
+        // The kill comes at a random moment once the writer posts (opening a table takes
+        // longer on a loaded machine; killing before it would test nothing).
+        if (::read(report[0], &k, sizeof k) == static_cast<ssize_t>(sizeof k))
+            noteReported();
         std::this_thread::sleep_for(std::chrono::milliseconds(delayMs(random)));
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the writer failed on its own, round " << round;
-        std::int64_t k = 0;
-        bool posted = false;
-        while (::read(report[0], &k, sizeof k) == static_cast<ssize_t>(sizeof k)) {
-            posted = true;
-            lastReported[k % kRows + 1] = k;
-            next = std::max(next, k + 2); // k + 1 may have been committed without a report
-        }
+        while (::read(report[0], &k, sizeof k) == static_cast<ssize_t>(sizeof k))
+            noteReported();
         ::close(report[0]);
         roundsWithPosts += posted ? 1 : 0;
         next += kRows; // values of the next round never repeat an unreported one
@@ -104,4 +113,49 @@ TEST(CrashTest, KilledWriterLeavesOldOrPostedValues)
     EXPECT_GE(roundsWithPosts, 10) << "most kills should come after some posts";
     std::printf("%d of 20 rounds were killed after posts; last value %lld\n", roundsWithPosts,
                 static_cast<long long>(next));
+}
+
+TEST(CrashTest, PostsOfAWriterEndedBySigtermAreInTheTableFileCopiedAlone)
+{
+    StoreFixture fixture;
+    fixture.makeTable("MWTRN.ADT", transactionTable());
+    int report[2];
+    ASSERT_EQ(::pipe2(report, O_CLOEXEC), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(report[0]);
+        try {
+            auto connection = fixture.connectFolder();
+            auto table = connection->openTable(fixture.file("MWTRN.ADT"));
+            for (std::int64_t k = 1;; ++k) {
+                const store::Row row = table->insert({"T" + std::to_string(k), k, Value{}, Value{}, Value{}});
+                (void)!::write(report[1], &row.id, sizeof row.id);
+            }
+        } catch (...) {
+            ::_exit(3);
+        }
+    }
+    ::close(report[1]);
+    std::set<store::RowId> posted;
+    store::RowId id = 0;
+    while (posted.size() < 20 && ::read(report[0], &id, sizeof id) == static_cast<ssize_t>(sizeof id))
+        posted.insert(id);
+    ::kill(child, SIGTERM); // the table stays open in the child until the signal ends it
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "status " << status;
+    while (::read(report[0], &id, sizeof id) == static_cast<ssize_t>(sizeof id))
+        posted.insert(id);
+    ::close(report[0]);
+    ASSERT_GE(posted.size(), 20u);
+
+    namespace fs = std::filesystem;
+    EXPECT_FALSE(fs::exists(fixture.file("MWTRN.ADT-wal")));
+    const StoreFixture backup;
+    fs::copy_file(fixture.file("MWTRN.ADT"), backup.file("MWTRN.ADT"));
+    auto connection = backup.connectFolder();
+    auto table = connection->openTable(backup.file("MWTRN.ADT"));
+    for (store::RowId postedId : posted)
+        EXPECT_NO_THROW(table->read(postedId)) << "row " << postedId << " is not in the copied file";
 }

@@ -160,8 +160,8 @@ TEST(StatementRulesTest, CountsAndErrors)
         connection->prepare("Delete From MWNONE");
         FAIL();
     } catch (const store::StoreError& error) {
-        EXPECT_EQ(error.code(), store::ErrSql);
-        EXPECT_STREQ(error.what(), "no such table: MWNONE");
+        EXPECT_EQ(error.code(), store::ErrTableNotFound);
+        EXPECT_STREQ(error.what(), "Table not found: MWNONE");
     }
     EXPECT_THROW(connection->prepare("Delete Frm MWALL"), store::StoreError);
 }

@@ -2,6 +2,7 @@
 #include "StoreFixture.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 using namespace storetest;
 using store::Value;
@@ -38,6 +39,28 @@ TEST_F(TableTest, OpensByPathWithOrWithoutExtensionAndGivesColumns)
         EXPECT_EQ(table->indexNames(), (std::vector<std::string>{"Primary", "idxProvider"}));
         EXPECT_EQ(table->indexKey("PRIMARY"), (std::vector<int>{0, 1}));
     }
+}
+
+// The key columns of an index come from its CREATE INDEX text when the store wrote it, and from
+// SQLite for any other form, such as one another program added with a sort order or collation.
+TEST_F(TableTest, IndexKeysOfEveryFormOfIndex)
+{
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(fixture.file("MWTRN.ADT").c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db,
+                               "CREATE INDEX byCase ON MWTRN(\"Case Number\" DESC, [Chart Number] COLLATE NOCASE); "
+                               "CREATE INDEX \"by,odd\" ON MWTRN ( \"Amount\" , \"Attending Provider\" )",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    auto connection = fixture.connectFolder();
+    auto table = connection->openTable(fixture.file("MWTRN.ADT"));
+    EXPECT_EQ(table->indexKey("byCase"), (std::vector<int>{1, 0}));
+    EXPECT_EQ(table->indexKey("by,odd"), (std::vector<int>{4, 3}));
+    EXPECT_EQ(table->indexKey("idxProvider"), (std::vector<int>{3}));
+    EXPECT_EQ(table->indexKey("Primary"), (std::vector<int>{0, 1}));
 }
 
 TEST_F(TableTest, ReadsInsertsUpdatesAndRemoves)
