@@ -85,7 +85,14 @@ void writeCases(const std::string& path, std::int64_t charts, std::uint64_t seed
     writer.finish();
 }
 
-void writeTransactions(const std::string& path, std::int64_t count, std::int64_t charts, std::mt19937_64& random)
+void stopWhenAsked(const std::function<bool()>& stopRequested)
+{
+    if (stopRequested && stopRequested())
+        throw std::runtime_error("Interrupted");
+}
+
+void writeTransactions(const std::string& path, std::int64_t count, std::int64_t charts, std::mt19937_64& random,
+                       const std::function<bool()>& stopRequested)
 {
     store::TableFileWriter writer(path, transactionTable());
     std::uniform_int_distribution<std::int64_t> chart(1, charts);
@@ -95,6 +102,8 @@ void writeTransactions(const std::string& path, std::int64_t count, std::int64_t
     static const char* const kTypes[] = {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J"};
     std::vector<Value> row(transactionTable().columns.size());
     for (std::int64_t i = 0; i < count; ++i) {
+        if (i % 4096 == 0)
+            stopWhenAsked(stopRequested);
         const int kind = providerKind(random);
         row[0] = chartNumber(chart(random));
         row[1] = std::int64_t{caseNumber(random)};
@@ -186,11 +195,12 @@ std::string readOrMakePassword(const std::string& path, bool* made)
     return password;
 }
 
-void writePracticeTables(const std::string& folder, std::int64_t transactions, std::uint64_t seed)
+void writePracticeTables(const std::string& folder, std::int64_t transactions, std::uint64_t seed,
+                         const std::function<bool()>& stopRequested)
 {
     std::mt19937_64 random(seed);
     const std::int64_t charts = std::max<std::int64_t>(1, transactions / 20);
-    writeTransactions(joined(folder, "MWTRN.ADT"), transactions, charts, random);
+    writeTransactions(joined(folder, "MWTRN.ADT"), transactions, charts, random, stopRequested);
     writeCases(joined(folder, "MWCAS.ADT"), charts, seed, random);
     writeAllowedAmounts(joined(folder, "MWALL.ADT"), random);
 }
@@ -232,7 +242,8 @@ std::vector<SamplePractice> plannedPractices(const std::string& root, int count)
 void writePractice(const SamplePractice& practice, int number, const SampleOptions& options,
                    const std::string& password)
 {
-    writePracticeTables(practice.folder, options.transactions, options.seed + static_cast<std::uint64_t>(number));
+    writePracticeTables(practice.folder, options.transactions, options.seed + static_cast<std::uint64_t>(number),
+                        options.stopRequested);
     if (practice.hasDictionary) {
         auto dictionary = store::DictionaryFile::create(joined(practice.folder, "MWDDF.ADD"));
         dictionary.addUser("user", password, options.passwordCost);
@@ -285,6 +296,7 @@ SampleResult makeSampleStore(const SampleOptions& options)
         made.file(listPath);
         store::TableFileWriter list(listPath, practiceListTable());
         for (int i = 1; i <= options.practices; ++i) {
+            stopWhenAsked(options.stopRequested);
             const SamplePractice& practice = result.practices[static_cast<std::size_t>(i - 1)];
             if (!fs::create_directory(practice.folder))
                 throw std::runtime_error("'" + practice.folder + "' exists already");
@@ -293,6 +305,7 @@ SampleResult makeSampleStore(const SampleOptions& options)
             list.append({*practiceCode(i), "Sample practice " + std::to_string(i), practice.dataPath,
                          std::int64_t{1}});
         }
+        stopWhenAsked(options.stopRequested);
         list.finish();
     } catch (const std::exception& failure) {
         const std::string undone = made.undo();

@@ -9,6 +9,7 @@
 #include "store/PasswordHash.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,6 +30,8 @@ struct SampleOptions {
     std::uint64_t seed = 1;
     std::string passwordFile;          // "" for ROOT/practice-password
     store::PasswordCost passwordCost = store::PasswordCost::Interactive;
+    // Asked now and then while rows are written; true ends the run as a failure (a signal).
+    std::function<bool()> stopRequested;
 };
 
 struct SamplePractice {
@@ -53,7 +56,9 @@ SampleResult makeSampleStore(const SampleOptions& options);
 // std::runtime_error for a file that others may read, or that is no regular file.
 std::string readOrMakePassword(const std::string& path, bool* made = nullptr);
 
-// The transactions, cases and allowed amounts of one practice folder (no dictionary).
-void writePracticeTables(const std::string& folder, std::int64_t transactions, std::uint64_t seed);
+// The transactions, cases and allowed amounts of one practice folder (no dictionary). Throws
+// std::runtime_error "Interrupted" when stopRequested answers true.
+void writePracticeTables(const std::string& folder, std::int64_t transactions, std::uint64_t seed,
+                         const std::function<bool()>& stopRequested = {});
 
 } // namespace sample

@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -94,6 +95,25 @@ std::string csvField(const store::Value& value)
     return result + "\"";
 }
 
+volatile std::sig_atomic_t g_signalled = 0;
+
+void noteSignal(int)
+{
+    g_signalled = 1;
+}
+
+// Makes an interrupt, a hang-up or a termination end the run as a failure, so that it removes
+// what it made; a second such signal ends the tool at once.
+void stopOnSignals()
+{
+    struct sigaction action {};
+    action.sa_handler = noteSignal;
+    action.sa_flags = SA_RESETHAND | SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    for (int signal : {SIGINT, SIGHUP, SIGTERM})
+        ::sigaction(signal, &action, nullptr);
+}
+
 } // namespace
 
 int runSample(const QStringList& arguments)
@@ -135,6 +155,8 @@ int runSample(const QStringList& arguments)
         options.passwordFile = native(parser.value("password-file"));
     if (parser.isSet("fast-hash"))
         options.passwordCost = store::PasswordCost::Minimum;
+    options.stopRequested = [] { return g_signalled != 0; };
+    stopOnSignals();
     try {
         const auto result = sample::makeSampleStore(options);
         for (const auto& practice : result.practices)

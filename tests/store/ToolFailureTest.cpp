@@ -11,7 +11,10 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <csignal>
 #include <functional>
@@ -209,5 +212,32 @@ INSTANTIATE_TEST_SUITE_P(
         ToolCase{"add-user: no such dictionary", Setup::Nothing,
                  {"add-user", "%D/none/MWDDF.ADD", "user", "--fast-hash"}, "new pass\n", ToolOutput::Captured,
                  0, 1, "does not exist", "", listing, ""}));
+
+} // namespace
+
+namespace {
+
+// A sample stopped by a signal on the way is a failure like any other: what it made is gone.
+TEST(ToolFailures, ASampleStoppedByASignalRemovesWhatItMade)
+{
+    QTemporaryDir dir;
+    QProcess process;
+    process.start(BRENLO_STORE_TOOL, {"sample", dir.path() + "/r", "--practices", "2", "--transactions", "5000000",
+                                      "--fast-hash"});
+    ASSERT_TRUE(process.waitForStarted());
+    QElapsedTimer waited;
+    waited.start();
+    while (!QDir(dir.path() + "/r/PRACTICE1").exists() && waited.elapsed() < 30000)
+        QThread::msleep(10);
+    ASSERT_TRUE(QDir(dir.path() + "/r/PRACTICE1").exists());
+    ASSERT_EQ(process.state(), QProcess::Running) << "the run ended before it could be stopped";
+    process.terminate(); // SIGTERM
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 1);
+    const std::string err = process.readAllStandardError().toStdString();
+    EXPECT_NE(err.find("Interrupted. Removed the"), std::string::npos) << err;
+    EXPECT_EQ(listing(dir.path()), "");
+}
 
 } // namespace
