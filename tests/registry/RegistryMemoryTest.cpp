@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 namespace {
@@ -48,6 +49,12 @@ struct ProbeRun {
 
 ProbeRun probe(const QString& path) {
     QProcess process;
+    // Under AddressSanitizer freed memory waits in a quarantine that would count as the read's.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const QString sanitizer = environment.value(QStringLiteral("ASAN_OPTIONS"));
+    environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                       sanitizer + (sanitizer.isEmpty() ? "" : ":") + "quarantine_size_mb=0");
+    process.setProcessEnvironment(environment);
     process.start(QStringLiteral(REGISTRY_READ_PROBE), {path});
     EXPECT_TRUE(process.waitForFinished(120000));
     EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
