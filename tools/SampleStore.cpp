@@ -1,6 +1,9 @@
 #include "SampleStore.h"
 
+#include "MadeThisRun.h"
 #include "SampleTables.h"
+
+#include "rtl/RegularFile.h"
 
 #include "store/DictionaryFile.h"
 #include "store/TableFileWriter.h"
@@ -11,7 +14,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <stdexcept>
 
@@ -26,6 +28,7 @@ namespace {
 using store::Value;
 
 constexpr int kCasesPerChart = 3;
+constexpr std::int64_t kMaxPasswordFileBytes = 64 * 1024;
 
 std::string chartNumber(std::int64_t n)
 {
@@ -82,7 +85,14 @@ void writeCases(const std::string& path, std::int64_t charts, std::uint64_t seed
     writer.finish();
 }
 
-void writeTransactions(const std::string& path, std::int64_t count, std::int64_t charts, std::mt19937_64& random)
+void stopWhenAsked(const std::function<bool()>& stopRequested)
+{
+    if (stopRequested && stopRequested())
+        throw std::runtime_error("Interrupted");
+}
+
+void writeTransactions(const std::string& path, std::int64_t count, std::int64_t charts, std::mt19937_64& random,
+                       const std::function<bool()>& stopRequested)
 {
     store::TableFileWriter writer(path, transactionTable());
     std::uniform_int_distribution<std::int64_t> chart(1, charts);
@@ -92,6 +102,8 @@ void writeTransactions(const std::string& path, std::int64_t count, std::int64_t
     static const char* const kTypes[] = {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J"};
     std::vector<Value> row(transactionTable().columns.size());
     for (std::int64_t i = 0; i < count; ++i) {
+        if (i % 4096 == 0)
+            stopWhenAsked(stopRequested);
         const int kind = providerKind(random);
         row[0] = chartNumber(chart(random));
         row[1] = std::int64_t{caseNumber(random)};
@@ -129,19 +141,40 @@ std::string joined(const std::string& folder, const std::string& name)
 
 } // namespace
 
-std::string readOrMakePassword(const std::string& path)
+std::optional<std::string> practiceCode(int n)
 {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) == 0) {
-        if ((info.st_mode & 077) != 0)
+    if (n < 1 || n > kMaxPractices)
+        return std::nullopt;
+    char code[8];
+    if (n <= 999) {
+        std::snprintf(code, sizeof code, "P%03d", n);
+        return std::string(code);
+    }
+    static const char kDigits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    const int m = n - 1000;
+    return std::string{'P', static_cast<char>('A' + m / (36 * 36)), kDigits[m / 36 % 36], kDigits[m % 36]};
+}
+
+std::string readOrMakePassword(const std::string& path, bool* made)
+{
+    if (made)
+        *made = false;
+    rtl::RegularFile file(path, kMaxPasswordFileBytes);
+    if (file.isOpen()) {
+        if ((file.status().st_mode & 077) != 0)
             throw std::runtime_error("The password file '" + path + "' may be read by others (it must have mode 0600)");
-        std::ifstream file(path);
-        std::string password;
-        std::getline(file, password);
-        if (!file && password.empty())
-            throw std::runtime_error("Cannot read the password file '" + path + "'");
+        std::string content;
+        if (!file.readAll(content))
+            throw std::runtime_error("The password file '" + path + "' " + file.problemText());
+        if (content.empty())
+            throw std::runtime_error("The password file '" + path + "' holds no line");
+        std::string password = content.substr(0, content.find('\n'));
+        if (!password.empty() && password.back() == '\r')
+            password.pop_back();
         return password;
     }
+    if (file.problem() != rtl::RegularFile::Problem::Missing)
+        throw std::runtime_error("The password file '" + path + "' " + file.problemText());
     if (sodium_init() < 0)
         throw std::runtime_error("The random generator cannot start");
     unsigned char bytes[12];
@@ -152,45 +185,40 @@ std::string readOrMakePassword(const std::string& path)
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0)
         throw std::runtime_error("Cannot make the password file '" + path + "': " + std::strerror(errno));
+    if (made)
+        *made = true;
     const std::string line = password + "\n";
     const bool written = ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
-    ::close(fd);
-    if (!written)
+    const bool closed = ::close(fd) == 0;
+    if (!written || !closed)
         throw std::runtime_error("Cannot write the password file '" + path + "'");
     return password;
 }
 
-void writePracticeTables(const std::string& folder, std::int64_t transactions, std::uint64_t seed)
+void writePracticeTables(const std::string& folder, std::int64_t transactions, std::uint64_t seed,
+                         const std::function<bool()>& stopRequested)
 {
     std::mt19937_64 random(seed);
     const std::int64_t charts = std::max<std::int64_t>(1, transactions / 20);
-    writeTransactions(joined(folder, "MWTRN.ADT"), transactions, charts, random);
+    writeTransactions(joined(folder, "MWTRN.ADT"), transactions, charts, random, stopRequested);
     writeCases(joined(folder, "MWCAS.ADT"), charts, seed, random);
     writeAllowedAmounts(joined(folder, "MWALL.ADT"), random);
 }
 
-SampleResult makeSampleStore(const SampleOptions& options)
-{
-    namespace fs = std::filesystem;
-    const fs::path root = fs::absolute(options.root).lexically_normal();
-    fs::create_directories(root);
-    const std::string rootText = root.string();
-    SampleResult result;
-    result.passwordFile = options.passwordFile.empty() ? joined(rootText, "practice-password") : options.passwordFile;
-    const bool anyDictionary = options.practices > 0;
-    const std::string password = anyDictionary ? readOrMakePassword(result.passwordFile) : std::string();
+namespace {
 
-    store::TableFileWriter list(joined(rootText, "MWDBLIST.ADT"), practiceListTable());
-    for (int i = 1; i <= options.practices; ++i) {
+// Each practice of the run as it will be made and listed, checked before anything is written.
+std::vector<SamplePractice> plannedPractices(const std::string& root, int count)
+{
+    std::vector<SamplePractice> practices;
+    const std::size_t width = static_cast<std::size_t>(practiceListTable().columns[2].width);
+    for (int i = 1; i <= count; ++i) {
         SamplePractice practice;
-        char code[16];
-        std::snprintf(code, sizeof code, "P%03d", i);
-        practice.folder = joined(rootText, std::string("PRACTICE") + std::to_string(i));
+        practice.folder = joined(root, std::string("PRACTICE") + std::to_string(i));
         practice.hasDictionary = i % 2 == 1;
-        fs::create_directories(practice.folder);
         // Odd practices are listed as Windows-style paths ("\" separators, final "\"),
         // even ones as plain Linux paths: both must open.
-        if (i % 2 == 1) {
+        if (practice.hasDictionary) {
             practice.dataPath = practice.folder + "/";
             for (char& c : practice.dataPath)
                 if (c == '/')
@@ -198,18 +226,94 @@ SampleResult makeSampleStore(const SampleOptions& options)
         } else {
             practice.dataPath = practice.folder;
         }
-        writePracticeTables(practice.folder, options.transactions, options.seed + static_cast<std::uint64_t>(i));
-        if (practice.hasDictionary) {
-            auto dictionary = store::DictionaryFile::create(joined(practice.folder, "MWDDF.ADD"));
-            dictionary.addUser("user", password, options.passwordCost);
-            dictionary.addTable({"MWTRN", "MWTRN.ADT", std::nullopt});
-            dictionary.addTable({"MWCAS", "MWCAS.ADT", std::nullopt});
-            dictionary.addTable({"MWALL", "MWALL.ADT", std::nullopt});
-        }
-        list.append({std::string(code), "Sample practice " + std::to_string(i), practice.dataPath, std::int64_t{1}});
-        result.practices.push_back(practice);
+        if (practice.dataPath.size() > width)
+            throw std::runtime_error("The data path of practice " + std::to_string(i) + " would be " +
+                                     std::to_string(practice.dataPath.size()) + " characters long, more than the " +
+                                     std::to_string(width) + " of the practice list; choose a shorter ROOT");
+        std::error_code error;
+        if (std::filesystem::symlink_status(practice.folder, error).type() != std::filesystem::file_type::not_found)
+            throw std::runtime_error("'" + practice.folder + "' exists already; the sample makes its practice "
+                                     "folders itself");
+        practices.push_back(std::move(practice));
     }
-    list.finish();
+    return practices;
+}
+
+void writePractice(const SamplePractice& practice, int number, const SampleOptions& options,
+                   const std::string& password)
+{
+    writePracticeTables(practice.folder, options.transactions, options.seed + static_cast<std::uint64_t>(number),
+                        options.stopRequested);
+    if (practice.hasDictionary) {
+        auto dictionary = store::DictionaryFile::create(joined(practice.folder, "MWDDF.ADD"));
+        dictionary.addUser("user", password, options.passwordCost);
+        dictionary.addTable({"MWTRN", "MWTRN.ADT", std::nullopt});
+        dictionary.addTable({"MWCAS", "MWCAS.ADT", std::nullopt});
+        dictionary.addTable({"MWALL", "MWALL.ADT", std::nullopt});
+    }
+}
+
+} // namespace
+
+SampleResult makeSampleStore(const SampleOptions& options)
+{
+    namespace fs = std::filesystem;
+    if (options.practices < 0 || options.practices > kMaxPractices)
+        throw std::runtime_error("The number of practices must be from 0 to " + std::to_string(kMaxPractices) +
+                                 " (the practice code has 4 characters)");
+    if (options.transactions < 0)
+        throw std::runtime_error("The number of transactions must not be negative");
+    const fs::path root = fs::absolute(options.root).lexically_normal();
+    std::string rootText = root.string();
+    if (rootText.size() > 1 && rootText.back() == '/')
+        rootText.pop_back();
+    const std::string listPath = joined(rootText, "MWDBLIST.ADT");
+    std::error_code error;
+    if (fs::symlink_status(listPath, error).type() != fs::file_type::not_found)
+        throw std::runtime_error("'" + listPath + "' exists already");
+    SampleResult result;
+    result.practices = plannedPractices(rootText, options.practices);
+    result.passwordFile = options.passwordFile.empty() ? joined(rootText, "practice-password") : options.passwordFile;
+
+    MadeThisRun made;
+    try {
+        if (!fs::exists(root)) {
+            // Each missing folder up to the root is the run's own.
+            fs::path missing = root;
+            while (missing.has_parent_path() && missing.parent_path() != missing &&
+                   !fs::exists(missing.parent_path()))
+                missing = missing.parent_path();
+            fs::create_directories(root);
+            made.folder(missing.string());
+        }
+        std::string password;
+        if (options.practices > 0) {
+            bool madePassword = false;
+            password = readOrMakePassword(result.passwordFile, &madePassword);
+            if (madePassword)
+                made.file(result.passwordFile);
+        }
+        made.file(listPath);
+        store::TableFileWriter list(listPath, practiceListTable());
+        for (int i = 1; i <= options.practices; ++i) {
+            stopWhenAsked(options.stopRequested);
+            const SamplePractice& practice = result.practices[static_cast<std::size_t>(i - 1)];
+            if (!fs::create_directory(practice.folder))
+                throw std::runtime_error("'" + practice.folder + "' exists already");
+            made.folder(practice.folder);
+            writePractice(practice, i, options, password);
+            list.append({*practiceCode(i), "Sample practice " + std::to_string(i), practice.dataPath,
+                         std::int64_t{1}});
+        }
+        stopWhenAsked(options.stopRequested);
+        list.finish();
+    } catch (const std::exception& failure) {
+        const std::string undone = made.undo();
+        std::string message = failure.what();
+        if (!message.empty() && message.back() != '.')
+            message += '.';
+        throw std::runtime_error(message + " " + undone);
+    }
     return result;
 }
 

@@ -9,8 +9,12 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
+#include <stdexcept>
 #include <string>
 
 namespace tool {
@@ -55,6 +59,13 @@ bool parse(QCommandLineParser& parser, const QString& command, const QStringList
 
 std::string native(const QString& path) { return winpath::toNative(path.toStdString()); }
 
+// Writes to standard output; a write that fails (a full disk, a closed pipe) is an error.
+void writeOut(const std::string& text)
+{
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size())
+        throw std::runtime_error(std::string("Cannot write the rows to standard output: ") + std::strerror(errno));
+}
+
 int failed(const std::exception& error)
 {
     std::fprintf(stderr, "brenlo-store: %s\n", error.what());
@@ -84,6 +95,25 @@ std::string csvField(const store::Value& value)
     return result + "\"";
 }
 
+volatile std::sig_atomic_t g_signalled = 0;
+
+void noteSignal(int)
+{
+    g_signalled = 1;
+}
+
+// Makes an interrupt, a hang-up or a termination end the run as a failure, so that it removes
+// what it made; a second such signal ends the tool at once.
+void stopOnSignals()
+{
+    struct sigaction action {};
+    action.sa_handler = noteSignal;
+    action.sa_flags = SA_RESETHAND | SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    for (int signal : {SIGINT, SIGHUP, SIGTERM})
+        ::sigaction(signal, &action, nullptr);
+}
+
 } // namespace
 
 int runSample(const QStringList& arguments)
@@ -93,7 +123,9 @@ int runSample(const QStringList& arguments)
                                      "with MWTRN, MWCAS and MWALL, every other one behind a data dictionary "
                                      "MWDDF.ADD with the user \"user\".");
     parser.addPositionalArgument("ROOT", "The root data folder to make.");
-    parser.addOption({"practices", "Number of practices (default 2).", "N", "2"});
+    parser.addOption({"practices", "Number of practices (default 2, at most " +
+                                       QString::number(sample::kMaxPractices) +
+                                       ": codes P001..P999, then PA00..PZZZ).", "N", "2"});
     parser.addOption({"transactions", "Transactions per practice (default 1000).", "N", "1000"});
     parser.addOption({"seed", "Seed of the row generator (default 1).", "N", "1"});
     parser.addOption({"password-file", "File holding the dictionaries' password; made with mode 0600 and a random "
@@ -112,10 +144,19 @@ int runSample(const QStringList& arguments)
         std::fprintf(stderr, "brenlo-store: --practices, --transactions and --seed take whole numbers\n");
         return 2;
     }
+    if (options.practices > sample::kMaxPractices) {
+        std::fprintf(stderr,
+                     "brenlo-store: --practices takes at most %d: a practice code has 4 characters "
+                     "(P001..P999, then PA00..PZZZ)\n",
+                     sample::kMaxPractices);
+        return 2;
+    }
     if (parser.isSet("password-file"))
         options.passwordFile = native(parser.value("password-file"));
     if (parser.isSet("fast-hash"))
         options.passwordCost = store::PasswordCost::Minimum;
+    options.stopRequested = [] { return g_signalled != 0; };
+    stopOnSignals();
     try {
         const auto result = sample::makeSampleStore(options);
         for (const auto& practice : result.practices)
@@ -132,20 +173,33 @@ int runAddUser(const QStringList& arguments)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription("Adds a user to a data dictionary, or gives an existing user a new password. "
-                                     "The password is read from the first line of standard input.");
+                                     "The password is read from the first line of standard input; input that "
+                                     "ends before a line, or an empty line, changes nothing.");
     parser.addPositionalArgument("DICT", "The data dictionary (.ADD).");
     parser.addPositionalArgument("NAME", "The user name.");
+    parser.addOption({"empty-password", "Set an empty password; standard input is not read."});
     parser.addOption({"fast-hash", "Hash the password at libsodium's lowest cost (for tests only)."});
     int exitCode = 0;
     if (!parse(parser, "add-user", arguments, 2, exitCode))
         return exitCode;
-    std::string password;
-    std::getline(std::cin, password);
-    if (!password.empty() && password.back() == '\r')
-        password.pop_back();
+    const std::string name = parser.positionalArguments().at(1).toStdString();
+    if (name.empty()) {
+        std::fprintf(stderr, "brenlo-store: the user name must not be empty\n");
+        return 2;
+    }
     try {
         store::DictionaryFile dictionary(native(parser.positionalArguments().at(0)));
-        dictionary.addUser(parser.positionalArguments().at(1).toStdString(), password,
+        std::string password;
+        if (!parser.isSet("empty-password")) {
+            if (!std::getline(std::cin, password))
+                throw std::runtime_error("Standard input ended before a password line; nothing was changed");
+            if (!password.empty() && password.back() == '\r')
+                password.pop_back();
+            if (password.empty())
+                throw std::runtime_error("The password line is empty; nothing was changed (an empty password "
+                                         "is set with --empty-password)");
+        }
+        dictionary.addUser(name, password,
                            parser.isSet("fast-hash") ? store::PasswordCost::Minimum : store::PasswordCost::Interactive);
         return 0;
     } catch (const std::exception& error) {
@@ -201,12 +255,13 @@ int runDump(const QStringList& arguments)
     try {
         const QString path = parser.positionalArguments().at(0);
         store::LocalTable table(native(path), path.toStdString());
+        // The index is checked before anything is written.
+        auto cursor = table.openCursor(parser.value("index").toStdString());
         std::string line;
         for (const store::Column& column : table.columns())
             line += (line.empty() ? "" : ",") + csvField(column.name);
-        std::fwrite(line.data(), 1, line.size(), stdout);
-        std::fputc('\n', stdout);
-        auto cursor = table.openCursor(parser.value("index").toStdString());
+        line += '\n';
+        writeOut(line);
         constexpr int kBatch = 1000;
         for (auto rows = cursor->first(kBatch); !rows.empty(); rows = cursor->after(rows.back(), kBatch)) {
             for (const store::Row& row : rows) {
@@ -214,9 +269,11 @@ int runDump(const QStringList& arguments)
                 for (std::size_t i = 0; i < row.values.size(); ++i)
                     line += (i ? "," : "") + csvField(row.values[i]);
                 line += '\n';
-                std::fwrite(line.data(), 1, line.size(), stdout);
+                writeOut(line);
             }
         }
+        if (std::fflush(stdout) != 0)
+            throw std::runtime_error(std::string("Cannot write the rows to standard output: ") + std::strerror(errno));
         return 0;
     } catch (const std::exception& error) {
         return failed(error);

@@ -13,7 +13,7 @@ const char* const kUsage =
     "\n"
     "Commands:\n"
     "  sample ROOT [--practices N] [--transactions N] [--seed N] [--password-file FILE]\n"
-    "  add-user DICT NAME            (password from standard input)\n"
+    "  add-user DICT NAME [--empty-password]   (password from standard input)\n"
     "  default-index DICT TABLE INDEX | default-index DICT TABLE --none\n"
     "  dump TABLE-FILE [--index NAME]\n"
     "\n"

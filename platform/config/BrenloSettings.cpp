@@ -5,8 +5,10 @@
 #include "config/LiteralIniFormat.h"
 #include "config/PasswordFile.h"
 #include "config/SettingsLocation.h"
+#include "rtl/RegularFile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 
@@ -24,7 +26,15 @@ std::string localText(const QString& text) {
 } // namespace
 
 BrenloSettings::BrenloSettings(const QString& filePath) : m_filePath(filePath) {
-    if (QFileInfo::exists(filePath)) {
+    // QSettings opens the file by its name and would wait on a named pipe or read a device
+    // without end: the file is checked first, and the format's reader reads no more than
+    // kMaxSettingsFileBytes of whatever QSettings then opens.
+    const rtl::RegularFile file(QFile::encodeName(filePath).toStdString(),
+                                config::kMaxSettingsFileBytes);
+    if (!file.isOpen() && file.problem() != rtl::RegularFile::Problem::Missing)
+        throw ESettingsError("The settings file '" + localText(filePath) + "' " +
+                             file.problemText() + ".");
+    if (file.isOpen()) {
         QSettings settings(filePath, config::literalIniFormat());
         if (settings.status() != QSettings::NoError)
             throw ESettingsError("The settings file '" + localText(filePath) + "' cannot be read.");

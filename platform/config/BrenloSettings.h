@@ -17,7 +17,9 @@
 class BrenloSettings {
 public:
     // Reads the file; a missing file gives every default. Throws ESettingsError for a file
-    // that cannot be read or parsed, or a code page that the system cannot convert.
+    // that is no regular file (a named pipe, a device, a folder, or a link to one), is larger
+    // than kMaxSettingsFileBytes, cannot be read or parsed, or sets a code page that the
+    // system cannot convert.
     explicit BrenloSettings(const QString& filePath);
 
     // The process's settings, loaded from settingsFilePath() at the first call.

@@ -20,7 +20,10 @@ bool refuseWriting(QIODevice&, const QSettings::SettingsMap&) {
 
 bool readLiteralIni(QIODevice& device, QSettings::SettingsMap& map) {
     QString section;
-    const QString text = QString::fromUtf8(device.readAll());
+    const QByteArray bytes = device.read(kMaxSettingsFileBytes + 1);
+    if (bytes.size() > kMaxSettingsFileBytes)
+        return false;
+    const QString text = QString::fromUtf8(bytes);
     for (QString line : text.split(u'\n')) {
         line = line.trimmed();
         if (line.isEmpty() || line.startsWith(u';') || line.startsWith(u'#'))

@@ -6,12 +6,19 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <string>
 
 namespace config {
 
-// The file's text (UTF-8) without one trailing line end, in the given ANSI code page.
-// Throws ESettingsError for a file that cannot be read, is not the user's, or others may read.
+// No password file is larger than this; a larger one is refused unread.
+inline constexpr std::int64_t kMaxPasswordFileBytes = 64 * 1024;
+
+// The file's first line (UTF-8) without its line end (LF or CRLF), in the given ANSI code
+// page; later lines are ignored, and an empty first line is an empty password. Throws
+// ESettingsError for a file that cannot be read, is no regular file (a named pipe, a device,
+// a folder, or a link to one), is larger than kMaxPasswordFileBytes, is not the user's, or
+// others may read.
 std::string readPasswordFile(const QString& path, int codePage);
 
 } // namespace config

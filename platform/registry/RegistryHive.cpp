@@ -5,9 +5,6 @@
 #include "registry/RegistryEscapes.h"
 #include "registry/RegistryValueData.h"
 
-#include <QFile>
-#include <QStringList>
-
 namespace registry {
 namespace {
 
@@ -24,21 +21,12 @@ QString folded(const QString& name) {
     return name.toCaseFolded();
 }
 
-// The lines of the file, each without its LF and one trailing CR, decoded from UTF-8.
-QStringList splitLines(const QByteArray& content) {
-    QStringList lines;
-    qsizetype start = 0;
-    while (start <= content.size()) {
-        qsizetype end = content.indexOf('\n', start);
-        if (end < 0)
-            end = content.size();
-        qsizetype length = end - start;
-        if (length > 0 && content[start + length - 1] == '\r')
-            --length;
-        lines << QString::fromUtf8(content.constData() + start, length);
-        start = end + 1;
-    }
-    return lines;
+// The first byte that is not a blank, or 0 for a line of blanks.
+char firstNonBlank(const QByteArray& line) {
+    for (const char c : line)
+        if (c != ' ' && c != '\t')
+            return c;
+    return 0;
 }
 
 // Parses a value line: a quoted name or '@', '=' and the data. False when the name cannot be
@@ -59,6 +47,54 @@ bool parseValueLine(QStringView line, QString& name, QStringView& data) {
     return true;
 }
 
+// What a read keeps of the keys it meets, by normalized path.
+class Keeper {
+public:
+    explicit Keeper(const KeySelection& selection) : m_selection(selection) {
+        if (m_selection.paths)
+            for (const QString& path : *m_selection.paths)
+                m_wanted << RegistryHive::normalizedPath(path);
+    }
+
+    // A section header: records which selected keys now exist; true when its values are kept.
+    bool enter(const QString& normalized, QSet<QString>& existing) {
+        if (!m_selection.paths) {
+            for (QString parent = normalized;;) {
+                existing.insert(parent);
+                const auto cut = parent.lastIndexOf(u'\\');
+                if (parent.isEmpty())
+                    break;
+                parent = cut < 0 ? QString() : parent.left(cut);
+            }
+            return true;
+        }
+        bool kept = false;
+        for (const QString& wanted : std::as_const(m_wanted)) {
+            if (wanted == normalized)
+                kept = m_selection.values;
+            if (wanted == normalized || wanted.isEmpty() ||
+                (normalized.size() > wanted.size() && normalized.startsWith(wanted) &&
+                 normalized[wanted.size()] == u'\\'))
+                existing.insert(wanted);
+        }
+        return kept;
+    }
+
+    // True when the rest of the file can tell nothing more.
+    bool done(const QSet<QString>& existing) const {
+        if (!m_selection.paths || m_selection.values)
+            return false;
+        for (const QString& wanted : m_wanted)
+            if (!existing.contains(wanted))
+                return false;
+        return true;
+    }
+
+private:
+    const KeySelection& m_selection;
+    QStringList m_wanted;
+};
+
 } // namespace
 
 QString RegistryHive::normalizedPath(const QString& path) {
@@ -66,52 +102,64 @@ QString RegistryHive::normalizedPath(const QString& path) {
     return folded(parts.join(u'\\'));
 }
 
-RegistryHive RegistryHive::parse(const QByteArray& content, const QString& fileName) {
+RegistryHive RegistryHive::parse(const QByteArray& content, const QString& fileName,
+                                 const KeySelection& selection) {
+    RegistryLines lines = RegistryLines::over(content);
+    return read(lines, fileName, selection);
+}
+
+RegistryHive RegistryHive::read(RegistryLines& lines, const QString& fileName,
+                                const KeySelection& selection, bool* complete) {
     RegistryHive hive;
     hive.m_fileName = fileName;
-    const QStringList lines = splitLines(content);
-    QByteArray first =
-        content.left(content.indexOf('\n') < 0 ? content.size() : content.indexOf('\n'));
-    if (first.endsWith('\r'))
-        first.chop(1);
-    if (first != kSignature)
+    QByteArray bytes;
+    if (!lines.next(bytes) && lines.failed()) {
+        if (complete)
+            *complete = false;
+        return hive;
+    }
+    if (bytes != kSignature)
         throw ERegistryException("The registry file '" +
                                  ansi::CodePage::current().fromUnicode(fileName) +
                                  "' cannot be read at line 1: it does not begin with \"" +
                                  kSignature.toStdString() + "\".");
 
-    RegistryKey* key = nullptr; // the section that values now belong to; none before the first
-    for (qsizetype index = 1; index < lines.size(); ++index) {
-        const QStringView line = withoutLeadingBlanks(lines[index]);
-        if (line.isEmpty() || line.startsWith(u';'))
+    Keeper keeper(selection);
+    // The kept section that values now belong to: none before the first section, after a
+    // header that cannot be parsed, and in the sections not selected. Their values are read
+    // all the same (a hex list's continuation lines are part of it) and then dropped.
+    RegistryKey* key = nullptr;
+    while (lines.next(bytes)) {
+        const char first = firstNonBlank(bytes);
+        if (first == 0 || first == ';')
             continue;
-        if (line.startsWith(u'#')) {
-            if (line.trimmed() == u"#arch=win64")
+        if (first == '#') {
+            if (QString::fromUtf8(bytes).trimmed() == u"#arch=win64")
                 hive.m_win64 = true;
             continue;
         }
-        if (line.startsWith(u'[')) {
+        if (first == '[') {
+            const QString text = QString::fromUtf8(bytes);
+            const QStringView line = withoutLeadingBlanks(text);
             qsizetype pos = 1;
             QString path;
             key = nullptr;
             if (!readEscaped(line, pos, u']', path))
                 continue; // a header that cannot be parsed: its values belong to no key
             const QString normalized = normalizedPath(path);
-            key = &hive.m_keys[normalized];
-            for (QString parent = normalized;;) {
-                hive.m_existing.insert(parent);
-                const auto cut = parent.lastIndexOf(u'\\');
-                if (parent.isEmpty())
-                    break;
-                parent = cut < 0 ? QString() : parent.left(cut);
-            }
+            if (keeper.enter(normalized, hive.m_existing))
+                key = &hive.m_keys[normalized];
+            if (keeper.done(hive.m_existing))
+                break;
             continue;
         }
-        if (!line.startsWith(u'"') && !line.startsWith(u'@'))
+        if (first != '"' && first != '@')
             continue;
 
+        const QString text = QString::fromUtf8(bytes);
+        const QStringView line = withoutLeadingBlanks(text);
         RegistryValue value;
-        value.line = static_cast<int>(index + 1);
+        value.line = lines.number();
         QStringView data;
         if (!parseValueLine(line, value.name, data))
             continue;
@@ -119,25 +167,23 @@ RegistryHive RegistryHive::parse(const QByteArray& content, const QString& fileN
         if (isHexData(data)) {
             // A trailing backslash continues the byte list on the next line.
             joined = data.toString();
-            while (joined.trimmed().endsWith(u'\\') && index + 1 < lines.size()) {
+            while (joined.trimmed().endsWith(u'\\')) {
+                if (!lines.next(bytes))
+                    break;
                 joined = joined.trimmed();
                 joined.chop(1);
-                joined += withoutLeadingBlanks(lines[++index]);
+                joined += withoutLeadingBlanks(QString::fromUtf8(bytes));
             }
             data = joined;
         }
+        if (!key)
+            continue;
         parseValueData(data, value);
-        if (key)
-            key->values.insert(folded(value.name), value);
+        key->values.insert(folded(value.name), value);
     }
+    if (complete)
+        *complete = !lines.failed();
     return hive;
-}
-
-std::optional<RegistryHive> RegistryHive::load(const QString& fileName) {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return parse(file.readAll(), fileName);
 }
 
 bool RegistryHive::hasKey(const QString& path) const {
@@ -149,17 +195,20 @@ const RegistryKey* RegistryHive::findKey(const QString& path) const {
     return found == m_keys.constEnd() ? nullptr : &found.value();
 }
 
-QString RegistryHive::path32(const QString& path) const {
-    if (!m_win64)
-        return path;
+QString RegistryHive::wow64Path(const QString& path) {
     const QString normalized = normalizedPath(path);
     const QString software = QStringLiteral("software\\");
     const QString wow = software + QStringLiteral("wow6432node");
     if (!normalized.startsWith(software) || normalized == wow || normalized.startsWith(wow + u'\\'))
         return path;
-    const QString redirected =
-        QStringLiteral("Software\\Wow6432Node\\") + normalized.mid(software.size());
-    return hasKey(redirected) ? redirected : path;
+    return QStringLiteral("Software\\Wow6432Node\\") + normalized.mid(software.size());
+}
+
+QString RegistryHive::path32(const QString& path) const {
+    if (!m_win64)
+        return path;
+    const QString redirected = wow64Path(path);
+    return redirected != path && hasKey(redirected) ? redirected : path;
 }
 
 } // namespace registry

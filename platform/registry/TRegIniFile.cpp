@@ -2,7 +2,10 @@
 
 #include "ansi/CodePage.h"
 #include "registry/ERegistryException.h"
+#include "registry/RegistryHive.h"
 #include "registry/UserRegistryFile.h"
+
+#include <QFile>
 
 namespace {
 
@@ -27,22 +30,43 @@ QString stringData(const QByteArray& data) {
     return text;
 }
 
+registry::RegistryLines linesOf(rtl::RegularFile& file) {
+    return registry::RegistryLines([&file](std::int64_t offset, char* buffer, std::int64_t size) {
+        return file.readAt(offset, buffer, size);
+    });
+}
+
 } // namespace
 
 TRegIniFile::TRegIniFile(const std::string& keyName)
     : TRegIniFile(keyName, registry::userRegistryFile()) {}
 
 TRegIniFile::TRegIniFile(const std::string& keyName, const QString& registryFile)
-    : m_keyName(keyName), m_hive(registry::RegistryHive::load(registryFile)) {
-    m_holdsKey = m_hive && m_hive->hasKey(unicode(keyName));
+    : m_keyName(keyName), m_fileName(registryFile),
+      m_file(QFile::encodeName(registryFile).toStdString(), kMaxRegistryFileBytes) {
+    if (!m_file.isOpen())
+        return;
+    registry::RegistryLines lines = linesOf(m_file);
+    const QString key = unicode(keyName);
+    const auto hive = registry::RegistryHive::read(lines, m_fileName,
+                                                   registry::KeySelection::existenceOf({key}));
+    m_holdsKey = hive.hasKey(key);
 }
 
 std::string TRegIniFile::ReadString(const std::string& section, const std::string& ident,
                                     const std::string& defaultValue) const {
-    if (!m_holdsKey)
+    if (!m_holdsKey || !m_file.isOpen())
         return defaultValue;
-    const QString path = m_hive->path32(unicode(m_keyName) + u'\\' + unicode(section));
-    const registry::RegistryKey* key = m_hive->findKey(path);
+    const QString asked = unicode(m_keyName) + u'\\' + unicode(section);
+    registry::RegistryLines lines = linesOf(m_file);
+    bool complete = true;
+    const auto hive = registry::RegistryHive::read(
+        lines, m_fileName,
+        registry::KeySelection::keys({asked, registry::RegistryHive::wow64Path(asked)}),
+        &complete);
+    if (!complete)
+        return defaultValue; // the file could not be read to its end: as if unreadable
+    const registry::RegistryKey* key = hive.findKey(hive.path32(asked));
     if (!key)
         return defaultValue;
     const auto found = key->values.constFind(unicode(ident).toCaseFolded());
@@ -51,7 +75,7 @@ std::string TRegIniFile::ReadString(const std::string& section, const std::strin
 
     const registry::RegistryValue& value = found.value();
     if (value.unreadable)
-        throw ERegistryException("The registry file '" + ansiText(m_hive->fileName()) +
+        throw ERegistryException("The registry file '" + ansiText(m_fileName) +
                                  "' cannot be read at line " + std::to_string(value.line) +
                                  ": the data of '" + ident + "' are unreadable (" +
                                  ansiText(value.problem) + ").");

@@ -1,16 +1,23 @@
 // The registry ini-file object over the current user's hive (HKEY_CURRENT_USER): created on a
 // key name, it reads string values of that key's subkeys ("sections"). It reads only: no key
 // is created and nothing is written, so an operator who may read the registry file but not
-// write it still sees every value. The file is read once, when the object is created.
+// write it still sees every value. The file is opened once, when the object is created, and
+// held until it is freed: a read goes through it line by line and keeps only the key it
+// reads, so a registry file of any size is read in little memory. A file that is no regular
+// file (a named pipe, a device, a folder, or a link to one) or is larger than
+// kMaxRegistryFileBytes is not read: like a file that cannot be opened, it holds no key.
 // Names and texts are ANSI bytes in the current code page.
 #pragma once
 
-#include "registry/RegistryHive.h"
+#include "rtl/RegularFile.h"
 
 #include <QString>
 
-#include <optional>
+#include <cstdint>
 #include <string>
+
+// No registry file is larger than this.
+inline constexpr std::int64_t kMaxRegistryFileBytes = std::int64_t{1} << 30;
 
 class TRegIniFile {
 public:
@@ -34,6 +41,7 @@ public:
 
 private:
     std::string m_keyName;
-    std::optional<registry::RegistryHive> m_hive;
+    QString m_fileName;
+    mutable rtl::RegularFile m_file; // each read moves through it
     bool m_holdsKey = false;
 };

@@ -53,7 +53,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         PasswordCase{"mode 0600, LF stripped", "secret\n", 0600, "secret", false, ""},
         PasswordCase{"mode 0400, CRLF stripped", "secret\r\n", 0400, "secret", false, ""},
-        PasswordCase{"only one line end stripped", "secret\n\n", 0600, "secret\n", false, ""},
+        PasswordCase{"later lines ignored", "secret\nnext line\n", 0600, "secret", false, ""},
+        PasswordCase{"an empty line after it ignored", "secret\n\n", 0600, "secret", false, ""},
+        PasswordCase{"CRLF, later lines ignored", "se cret\r\nother\r\n", 0600, "se cret", false, ""},
+        PasswordCase{"an empty first line is an empty password", "\nsecret\n", 0600, "", false,
+                     ""},
+        PasswordCase{"a CR inside the line is kept", "se\rcret\n", 0600, "se\rcret", false, ""},
         PasswordCase{"no line end", "se cret", 0600, "se cret", false, ""},
         PasswordCase{"empty file", "", 0600, "", false, ""},
         PasswordCase{"group may read", "secret\n", 0640, "", true,

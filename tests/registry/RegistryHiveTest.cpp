@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
 
 using registry::RegistryHive;
@@ -166,6 +169,58 @@ TEST(RegistryHive, AFileWithoutTheSignatureIsRefusedNamingFileAndLine) {
         }
     }
     EXPECT_NO_THROW(RegistryHive::parse("WINE REGISTRY Version 2\r\n", "crlf.reg"));
+}
+
+// A read keeps only the keys selected: their values, and whether they exist.
+TEST(RegistryHive, ASelectionKeepsOnlyItsKeys) {
+    const QByteArray content = file("[Software\\\\Other] 1\n\"V\"=\"o\"\n"
+                                    "[Software\\\\Zudoriva\\\\Sub] 1\n\"V\"=\"s\"\n"
+                                    "[software\\\\ZUDORIVA] 2\n\"V\"=\"z\"\n");
+    const auto hive = RegistryHive::parse(content, "test.reg",
+                                          registry::KeySelection::keys({"Software\\Zudoriva",
+                                                                        "Software\\None"}));
+    ASSERT_NE(value(hive, "Software\\Zudoriva", "V"), nullptr);
+    EXPECT_EQ(value(hive, "Software\\Zudoriva", "V")->data, hex("7a000000"));
+    EXPECT_EQ(hive.findKey("Software\\Other"), nullptr) << "not selected";
+    EXPECT_EQ(hive.findKey("Software\\Zudoriva\\Sub"), nullptr) << "not selected";
+    EXPECT_TRUE(hive.hasKey("Software\\Zudoriva"));
+    EXPECT_FALSE(hive.hasKey("Software\\None"));
+
+    const auto existence = RegistryHive::parse(
+        content, "test.reg", registry::KeySelection::existenceOf({"SOFTWARE\\zudoriva"}));
+    EXPECT_TRUE(existence.hasKey("Software\\Zudoriva")) << "a subkey's section makes it exist";
+    EXPECT_EQ(existence.findKey("Software\\Zudoriva"), nullptr) << "no values kept";
+}
+
+// Lines longer than a chunk of the reader, and a CR LF split between two chunks.
+TEST(RegistryHive, LongLinesAndLineEndsAcrossChunks) {
+    const QByteArray longText(200 * 1024, 'a');
+    QByteArray content = file("[K]\n\"Long\"=\"" + longText + "\"\r\n");
+    const qsizetype chunk = 64 * 1024;
+    content += QByteArray(chunk - content.size() % chunk - 1, ';'); // a comment up to the edge
+    content += "\r\n\"After\"=\"x\"\r\n";
+    const auto hive = RegistryHive::parse(content, "test.reg");
+    ASSERT_NE(value(hive, "K", "Long"), nullptr);
+    EXPECT_FALSE(value(hive, "K", "Long")->unreadable);
+    EXPECT_EQ(value(hive, "K", "Long")->data.size(), (longText.size() + 1) * 2);
+    ASSERT_NE(value(hive, "K", "After"), nullptr);
+    EXPECT_EQ(value(hive, "K", "After")->data, hex("78000000"));
+    EXPECT_EQ(value(hive, "K", "After")->line, 5);
+}
+
+// A file whose bytes stop coming in the middle is reported as not read to its end.
+TEST(RegistryHive, AReadThatFailsIsNotComplete) {
+    const QByteArray content = file("[K]\n\"V\"=\"x\"\n");
+    registry::RegistryLines lines([&](std::int64_t offset, char* buffer, std::int64_t size) {
+        if (offset > 0)
+            return std::int64_t{-1};
+        const std::int64_t count = std::min<std::int64_t>(size, 30);
+        std::memcpy(buffer, content.constData(), static_cast<size_t>(count));
+        return count;
+    });
+    bool complete = true;
+    RegistryHive::read(lines, "test.reg", registry::KeySelection::all(), &complete);
+    EXPECT_FALSE(complete);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
@@ -89,4 +90,52 @@ TEST(SampleStoreTest, RefusesAPasswordFileOthersMayRead)
     EXPECT_FALSE(sample::readOrMakePassword(path).empty());
     ::chmod(path.c_str(), 0644);
     EXPECT_THROW(sample::readOrMakePassword(path), std::runtime_error);
+}
+
+TEST(SampleStoreTest, PracticeCodesFitTheirFourCharactersAndSortInOrder)
+{
+    const std::pair<int, const char*> cases[] = {
+        {1, "P001"},    {9, "P009"},    {999, "P999"},  {1000, "PA00"},
+        {1009, "PA09"}, {1010, "PA0A"}, {1035, "PA0Z"}, {1036, "PA10"},
+        {2295, "PAZZ"}, {2296, "PB00"}, {sample::kMaxPractices, "PZZZ"},
+    };
+    for (const auto& [n, code] : cases)
+        EXPECT_EQ(sample::practiceCode(n), std::optional<std::string>(code)) << n;
+    EXPECT_EQ(sample::practiceCode(0), std::nullopt);
+    EXPECT_EQ(sample::practiceCode(sample::kMaxPractices + 1), std::nullopt);
+    std::string previous;
+    for (int n = 1; n <= sample::kMaxPractices; ++n) {
+        const std::string code = *sample::practiceCode(n);
+        ASSERT_EQ(code.size(), 4u) << n;
+        ASSERT_LT(previous, code) << n << ": codes are distinct and sort in practice order";
+        previous = code;
+    }
+}
+
+// Past the 999th practice the list goes on with the wider codes. Made on a memory file system
+// where there is one: a thousand practices are four thousand files.
+TEST(SampleStoreTest, MakesMoreThanNineHundredNinetyNinePractices)
+{
+    QTemporaryDir dir(QDir("/dev/shm").exists() ? QStringLiteral("/dev/shm/brenlo-sample-XXXXXX")
+                                                : QDir::tempPath() + QStringLiteral("/brenlo-sample-XXXXXX"));
+    ASSERT_TRUE(dir.isValid());
+    sample::SampleOptions options;
+    options.root = dir.path().toStdString() + "/root";
+    options.practices = 1001;
+    options.transactions = 0;
+    options.passwordCost = store::PasswordCost::Minimum;
+    const auto result = sample::makeSampleStore(options);
+    ASSERT_EQ(result.practices.size(), 1001u);
+    auto root = store::Connection::connect({options.root, "", "", store::ServerLocal});
+    auto list = root->openTable(options.root + "/MWDBLIST.ADT");
+    auto cursor = list->openCursor("");
+    EXPECT_EQ(cursor->count(), 1001);
+    std::vector<std::string> codes;
+    for (auto rows = cursor->first(500); !rows.empty(); rows = cursor->after(rows.back(), 500))
+        for (const auto& row : rows)
+            codes.push_back(std::get<std::string>(row.values[0]));
+    ASSERT_EQ(codes.size(), 1001u);
+    EXPECT_EQ(codes[998], "P999");
+    EXPECT_EQ(codes[999], "PA00");
+    EXPECT_EQ(codes[1000], "PA01");
 }
