@@ -48,7 +48,7 @@ void TScreenCentring::placeAtFirstShow() {
     if (m_window->windowState() &
         (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))
         return;
-    place(frameNow());
+    place(reportedFrame().value_or(QMargins()));
     if (!m_frameUsed.isNull() || m_watching)
         return;
     m_watching = true;
@@ -56,9 +56,16 @@ void TScreenCentring::placeAtFirstShow() {
     QCoreApplication::instance()->installNativeEventFilter(this);
 }
 
-QMargins TScreenCentring::frameNow() const {
+// While a window manager frames the window it may have sized the frame only in part (Qt then
+// reports margins that are negative): the frame counts once the window is mapped in it.
+std::optional<QMargins> TScreenCentring::reportedFrame() const {
     const QWindow* handle = m_window->windowHandle();
-    return handle ? handle->frameMargins() : QMargins();
+    if (!handle || !handle->isExposed())
+        return std::nullopt;
+    const QMargins frame = handle->frameMargins();
+    if (frame.left() < 0 || frame.top() < 0 || frame.right() < 0 || frame.bottom() < 0)
+        return std::nullopt;
+    return frame;
 }
 
 void TScreenCentring::place(QMargins frame) {
@@ -86,19 +93,13 @@ void TScreenCentring::placeAgainIfTheFrameChanged() {
         stopWatching();
         return;
     }
-    // While a window manager frames the window it may have sized the frame only in part; the
-    // frame counts once the window is mapped in it.
-    const QWindow* handle = m_window->windowHandle();
-    if (!handle || !handle->isExposed())
-        return;
-    const QMargins frame = handle->frameMargins();
-    if (frame.left() < 0 || frame.top() < 0 || frame.right() < 0 || frame.bottom() < 0 ||
-        frame == m_frameUsed)
+    const std::optional<QMargins> frame = reportedFrame();
+    if (!frame || *frame == m_frameUsed)
         return;
     // Once: the frame the window manager gave is the window's from here on, and where the
     // operator then puts the window is where it stays.
     stopWatching();
-    place(frame);
+    place(*frame);
 }
 
 void TScreenCentring::stopWatching() {

@@ -14,6 +14,8 @@
 #include <QObject>
 #include <QSize>
 
+#include <optional>
+
 class QWidget;
 
 class TScreenCentring : public QObject, public QAbstractNativeEventFilter {
@@ -30,7 +32,7 @@ protected:
                            qintptr* result) override;
 
 private:
-    QMargins frameNow() const;
+    std::optional<QMargins> reportedFrame() const;
     void place(QMargins frame);
     void placeAgainIfTheFrameChanged();
     void stopWatching();
