@@ -48,19 +48,24 @@ void TScreenCentring::placeAtFirstShow() {
     if (m_window->windowState() &
         (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))
         return;
-    place(reportedFrame().value_or(QMargins()));
+    // A platform that draws the frame itself knows it already; a window manager frames the
+    // window only once it is mapped.
+    place(reportedFrame(false).value_or(QMargins()));
     if (!m_frameUsed.isNull() || m_watching)
         return;
     m_watching = true;
     m_window->installEventFilter(this);
+    if (QWindow* handle = m_window->windowHandle())
+        handle->installEventFilter(this);
     QCoreApplication::instance()->installNativeEventFilter(this);
 }
 
 // While a window manager frames the window it may have sized the frame only in part (Qt then
-// reports margins that are negative): the frame counts once the window is mapped in it.
-std::optional<QMargins> TScreenCentring::reportedFrame() const {
+// reports margins that are negative): a frame reported later counts once the window is mapped
+// in it.
+std::optional<QMargins> TScreenCentring::reportedFrame(bool onceMapped) const {
     const QWindow* handle = m_window->windowHandle();
-    if (!handle || !handle->isExposed())
+    if (!handle || (onceMapped && !handle->isExposed()))
         return std::nullopt;
     const QMargins frame = handle->frameMargins();
     if (frame.left() < 0 || frame.top() < 0 || frame.right() < 0 || frame.bottom() < 0)
@@ -93,7 +98,7 @@ void TScreenCentring::placeAgainIfTheFrameChanged() {
         stopWatching();
         return;
     }
-    const std::optional<QMargins> frame = reportedFrame();
+    const std::optional<QMargins> frame = reportedFrame(true);
     if (!frame || *frame == m_frameUsed)
         return;
     // Once: the frame the window manager gave is the window's from here on, and where the
@@ -107,6 +112,8 @@ void TScreenCentring::stopWatching() {
         return;
     m_watching = false;
     m_window->removeEventFilter(this);
+    if (QWindow* handle = m_window->windowHandle())
+        handle->removeEventFilter(this);
     if (QCoreApplication* application = QCoreApplication::instance())
         application->removeNativeEventFilter(this);
 }
@@ -114,8 +121,9 @@ void TScreenCentring::stopWatching() {
 // Qt's own handling of an event comes first (it learns the frame from it), so the look at the
 // frame is queued behind it.
 bool TScreenCentring::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_window) {
+    if (watched == m_window || watched == m_window->windowHandle()) {
         switch (event->type()) {
+        case QEvent::Expose:
         case QEvent::Move:
         case QEvent::Resize:
         case QEvent::WindowActivate:

@@ -32,7 +32,7 @@ protected:
                            qintptr* result) override;
 
 private:
-    std::optional<QMargins> reportedFrame() const;
+    std::optional<QMargins> reportedFrame(bool onceMapped) const;
     void place(QMargins frame);
     void placeAgainIfTheFrameChanged();
     void stopWatching();
