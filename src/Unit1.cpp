@@ -13,21 +13,21 @@
 #include "dbctrls/DBNavigator.h"
 #include "rtl/StrUtils.h"
 #include "rtl/SysUtils.h"
+#include "ui/ActivationFocus.h"
 #include "ui/Application.h"
 #include "ui/Dialogs.h"
 #include "ui/RadioGroup.h"
+#include "ui/ScreenCentring.h"
 #include "winpath/WinPath.h"
 
 #include <QCloseEvent>
 #include <QFontMetrics>
-#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QShowEvent>
-#include <QTimer>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 TForm1* Form1 = nullptr;
@@ -49,9 +49,10 @@ void requireStorable(const QLineEdit* edit, const char* which) {
 }
 
 // Disabling the button that holds the keyboard focus leaves no control focused (the platform
-// does not pass the focus on), and enabling it again gives no focus back.
+// does not pass the focus on, as Qt would), and enabling it again gives no focus back. The
+// window's own focus counts, also while the window is not the active one.
 void disableButton(QPushButton* button) {
-    if (button->hasFocus())
+    if (button->window()->focusWidget() == button)
         button->clearFocus();
     button->setEnabled(false);
 }
@@ -116,8 +117,10 @@ void TForm1::createComponents(const TPracticeDataSettings& settings) {
     const double scale =
         static_cast<double>(QFontMetrics(font).height()) / TFORM1::DesignTextHeight;
     auto scaled = [scale](int v) { return static_cast<int>(std::lround(v * scale)); };
-    m_outerSize = QSize(scaled(TFORM1::Width), scaled(TFORM1::Height));
-    resize(m_outerSize);
+    const QSize outerSize(scaled(TFORM1::Width), scaled(TFORM1::Height));
+    resize(outerSize);
+    m_centring = new TScreenCentring(this, outerSize);
+    new TActivationFocus(this);
 
     // Data components first in memory so that the controls can link to them; their creation
     // order among themselves follows the description.
@@ -198,9 +201,13 @@ void TForm1::createComponents(const TPracticeDataSettings& settings) {
         QWidget* w = nullptr;
         const QString name = QString::fromLatin1(c.name);
         switch (c.kind) {
-        case TFORM1::Kind::Edit:
-            w = new QLineEdit(this);
+        case TFORM1::Kind::Edit: {
+            auto* edit = new QLineEdit(this);
+            // No length limit: Qt's default of 32,767 characters would cut a longer text.
+            edit->setMaxLength(std::numeric_limits<int>::max());
+            w = edit;
             break;
+        }
         case TFORM1::Kind::Button: {
             auto* button = new QPushButton(QString::fromLatin1(c.caption), this);
             // Enter clicks a focused button, as Space does; no button is the window's default.
@@ -282,33 +289,8 @@ void TForm1::showEvent(QShowEvent* event) {
         return;
     m_shownOnce = true;
     Application->guarded([this] { FormShow(this); });
-    placeAtFirstShow();
+    m_centring->placeAtFirstShow();
     Edit1->setFocus(Qt::OtherFocusReason);
-}
-
-// Centred on the primary screen at the first show by the outer size, never at a negative
-// position. The description's size includes the frame, so the frame the platform adds is
-// taken off the inside; a window manager may report its frame only once the window is mapped,
-// so the placing is done again right after.
-void TForm1::placeAtFirstShow() {
-    auto place = [this] {
-        if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))
-            return;
-        const QSize frame = frameGeometry().size() - geometry().size();
-        resize(m_outerSize - frame);
-        const QScreen* screen = QGuiApplication::primaryScreen();
-        if (!screen)
-            return;
-        const QRect full = screen->geometry();
-        const int left = std::max(0, (full.width() - m_outerSize.width()) / 2);
-        const int top = std::max(0, (full.height() - m_outerSize.height()) / 2);
-        move(full.x() + left, full.y() + top);
-    };
-    place();
-    QTimer::singleShot(0, this, [this, place] {
-        if (frameGeometry().size() != m_outerSize)
-            place();
-    });
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

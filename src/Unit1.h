@@ -5,7 +5,6 @@
 // list is being opened or its data paths rewritten.
 #pragma once
 
-#include <QSize>
 #include <QWidget>
 
 #include <functional>
@@ -25,6 +24,7 @@ class TDBGrid;
 class TDBNavigator;
 class TIntegerField;
 class TRadioGroup;
+class TScreenCentring;
 class TStringField;
 
 using TEdit = QLineEdit;
@@ -98,12 +98,11 @@ protected:
 private:
     void createComponents(const TPracticeDataSettings& settings);
     void wireEvents();
-    void placeAtFirstShow();
     void runStatement(TButton* button, TAdsQuery* query);
 
     std::map<QAbstractButton*, std::function<void()>> m_onClick;
     bool m_shownOnce = false;
-    QSize m_outerSize; // the description's size, frame included, after scaling
+    TScreenCentring* m_centring = nullptr; // the description's outer size, after scaling
 };
 
 extern TForm1* Form1;

@@ -86,7 +86,18 @@ std::string CodePage::upper(std::string_view text) const {
     for (size_t i = 0; i < result.size(); ++i) {
         const auto byte = static_cast<unsigned char>(result[i]);
         if (m_tables->lead[byte]) {
-            ++i; // the trail byte belongs to the double-byte character
+            // The trail byte belongs to the double-byte character and is never upper-cased
+            // on its own; the pair as a whole may have a capital of the same length.
+            if (i + 1 < result.size()) {
+                const auto trail = static_cast<unsigned char>(result[i + 1]);
+                const auto found =
+                    m_tables->upperPairs.find(static_cast<std::uint16_t>(byte << 8 | trail));
+                if (found != m_tables->upperPairs.end()) {
+                    result[i] = static_cast<char>(found->second >> 8);
+                    result[i + 1] = static_cast<char>(found->second & 0xFF);
+                }
+            }
+            ++i;
             continue;
         }
         result[i] = static_cast<char>(m_tables->upper[byte]);

@@ -29,8 +29,10 @@ public:
     bool isDoubleByte() const;
     bool isLeadByte(unsigned char byte) const;
 
-    // Upper-cases by the code page's mapping, byte for byte on a single-byte page; the result
-    // has the same length. Trail bytes of double-byte characters are left alone.
+    // Upper-cases by the code page's mapping; the result has the same length in bytes. A
+    // single byte maps to its capital where the page holds that in one byte; a double-byte
+    // character maps as a whole to its capital where the page holds that in two bytes, and a
+    // trail byte is never mapped on its own.
     std::string upper(std::string_view text) const;
     unsigned char upper(unsigned char byte) const;
 

@@ -72,14 +72,27 @@ void buildUpperCase(CodePageTables& t) {
     for (unsigned b = 0; b < 256; ++b) {
         t.upper[b] = static_cast<unsigned char>(b);
         const char32_t c = t.single[b];
-        if (t.lead[b] || c == CodePageTables::kNone || c > 0xFFFF)
+        if (t.lead[b] || c == CodePageTables::kNone)
             continue;
-        const char32_t capital = QChar(static_cast<char16_t>(c)).toUpper().unicode();
+        const char32_t capital = QChar::toUpper(c);
         if (capital == c)
             continue;
         const auto found = t.encode.find(capital);
         if (found != t.encode.end() && found->second.size() == 1)
             t.upper[b] = static_cast<unsigned char>(found->second[0]);
+    }
+    // A double-byte letter takes its capital only where that keeps the text's length: a
+    // capital that the page holds in one byte (or not at all) leaves the letter as it is.
+    for (const auto& [pair, c] : t.pairs) {
+        const char32_t capital = QChar::toUpper(c);
+        if (capital == c)
+            continue;
+        const auto found = t.encode.find(capital);
+        if (found == t.encode.end() || found->second.size() != 2)
+            continue;
+        const auto lead = static_cast<unsigned char>(found->second[0]);
+        const auto trail = static_cast<unsigned char>(found->second[1]);
+        t.upperPairs.emplace(pair, static_cast<std::uint16_t>(lead << 8 | trail));
     }
 }
 

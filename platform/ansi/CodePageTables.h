@@ -29,6 +29,9 @@ struct CodePageTables {
     // -1 where it does not: the quick path of the way back for the usual texts.
     std::array<std::int16_t, 256> latinEncode{};
     std::array<unsigned char, 256> upper{};
+    // The capital of each double-byte character whose capital the page holds in two bytes
+    // too, both keyed by lead << 8 | trail; a character missing here keeps its case.
+    std::unordered_map<std::uint16_t, std::uint16_t> upperPairs;
 };
 
 // Throws std::invalid_argument when iconv does not know the code page.

@@ -47,7 +47,7 @@ constexpr int kWheelStep = 120;
 } // namespace
 
 TDBGrid::TDBGrid(QWidget* parent)
-    : QWidget(parent), m_model(new TDBGridModel(m_link, this)), m_view(new TGridCellView(this)),
+    : QFrame(parent), m_model(new TDBGridModel(m_link, this)), m_view(new TGridCellView(this)),
       m_scrollBar(new QScrollBar(Qt::Vertical, this)),
       m_scroller(new TGridVerticalScroller(m_scrollBar, m_link, this)),
       m_editor(new TGridCellEditor(m_view->viewport())) {
@@ -62,6 +62,9 @@ TDBGrid::TDBGrid(QWidget* parent)
     titles->setMinimumSectionSize(kMinColumnWidth / 2);
     updateRowHeight();
 
+    // The view's border goes round the view and the vertical scroll bar together.
+    setFrameStyle(m_view->frameStyle());
+    m_view->setFrameShape(QFrame::NoFrame);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -297,7 +300,7 @@ void TDBGrid::updateBufferCount() {
 }
 
 void TDBGrid::changeEvent(QEvent* e) {
-    QWidget::changeEvent(e);
+    QFrame::changeEvent(e);
     if (e->type() == QEvent::FontChange) {
         updateRowHeight();
         applyColumnWidths();
@@ -310,7 +313,7 @@ void TDBGrid::changeEvent(QEvent* e) {
 bool TDBGrid::eventFilter(QObject* watched, QEvent* e) {
     if (watched == m_editor && e->type() == QEvent::KeyPress)
         return handleEditorKey(static_cast<QKeyEvent*>(e));
-    return QWidget::eventFilter(watched, e);
+    return QFrame::eventFilter(watched, e);
 }
 
 bool TDBGrid::handleGridKey(QKeyEvent* e) {

@@ -13,12 +13,14 @@
 // writes the cell (the row stays in edit until it is left or posted), Escape puts the cell
 // back and a second Escape cancels the row. Leaving the grid for another control drops a new
 // row left blank.
+//
+// The grid's border is its own: the cells and both scroll bars stand inside it.
 #pragma once
 
 #include "dbctrls/ControlDataLink.h"
 #include "dbctrls/GridIndicator.h"
 
-#include <QWidget>
+#include <QFrame>
 
 #include <cstdint>
 
@@ -31,7 +33,7 @@ class TGridCellEditor;
 class TGridCellView;
 class TGridVerticalScroller;
 
-class TDBGrid : public QWidget {
+class TDBGrid : public QFrame {
     Q_OBJECT
 public:
     explicit TDBGrid(QWidget* parent = nullptr);

@@ -3,12 +3,18 @@
 #include "ui/Application.h"
 
 #include <QKeyEvent>
+#include <QPainter>
 #include <QRadioButton>
+#include <QStyle>
+#include <qdrawutil.h>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
 namespace {
+
+constexpr int kCaptionIndent = 8;  // from the frame's left edge to the caption's gap
+constexpr int kCaptionPadding = 2; // the gap in the line on either side of the text
 
 // A radio button that answers a click anywhere in its row, as the platform's buttons do, not
 // only on its circle and text.
@@ -118,4 +124,33 @@ void TRadioGroup::raiseClick() {
         Application->guarded(OnClick);
     else
         OnClick();
+}
+
+QRect TRadioGroup::frameRect() const {
+    QRect frame = rect();
+    frame.setTop(fontMetrics().height() / 2);
+    return frame;
+}
+
+QRect TRadioGroup::captionRect() const {
+    if (caption().isEmpty())
+        return {};
+    const QFontMetrics metrics = fontMetrics();
+    const int width = metrics.horizontalAdvance(caption()) + 2 * kCaptionPadding;
+    return QRect(kCaptionIndent, 0, std::min(width, std::max(0, this->width() - 2 * kCaptionIndent)),
+                 metrics.height());
+}
+
+void TRadioGroup::paintEvent(QPaintEvent* /*event*/) {
+    QPainter painter(this);
+    // An etched line, as the platform draws a group's frame; a style's own group box frame
+    // would leave room above it for a title of its own.
+    qDrawShadeRect(&painter, frameRect(), palette(), true, 1, 0);
+    const QRect captionArea = captionRect();
+    if (captionArea.isEmpty())
+        return;
+    // The caption breaks the frame's line: the window's face behind it, then the text.
+    painter.fillRect(captionArea, palette().brush(backgroundRole()));
+    style()->drawItemText(&painter, captionArea, Qt::AlignCenter, palette(), isEnabled(), caption(),
+                          QPalette::WindowText);
 }

@@ -4,6 +4,8 @@
 // already holds the new item when it runs; choosing the item already chosen raises nothing.
 // OnClick runs through the application's guarded(), so its failures reach the error box.
 // Tab enters the group at its chosen item (the first when none is chosen); arrow keys move.
+// The caption stands on the top edge of the frame, breaking its line, as a group box shows it
+// on the platform, whatever the style draws for a group box's title.
 #pragma once
 
 #include <QGroupBox>
@@ -37,11 +39,17 @@ public:
 
     std::function<void()> OnClick;
 
+    // Where the frame runs and where the caption stands on its top edge, in the group's own
+    // coordinates.
+    QRect frameRect() const;
+    QRect captionRect() const;
+
 signals:
     void itemIndexChanged(int index);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void chosenByOperator(int index);

@@ -130,10 +130,10 @@ TEST_F(RealWindowTest, OpenListMoveToPracticesAndChooseTheLastPrimaryItem) {
     EXPECT_EQ(form->DBGrid2->cellText(form->DBGrid2->currentShownRow(), 0), last.section('|', 0, 0));
     EXPECT_EQ(form->DBGrid2->currentShownRow(), form->DBGrid2->shownRowCount() - 1)
         << "the last row stands at the bottom of the grid";
-    const QString shot = screenshot("last-primary-item");
+    const QImage shot = screenshot("last-primary-item");
     EXPECT_EQ(cellsCutShort(form->DBGrid2), QStringList()) << "cells too wide for their column";
     EXPECT_EQ(form->DBGrid2->rowIndicator(form->DBGrid2->currentShownRow()), TGridIndicator::Current);
-    EXPECT_GT(darkPixelsInIndicator(form->DBGrid2, QImage(shot)), 0)
+    EXPECT_GT(darkPixelsInIndicator(form->DBGrid2, shot), 0)
         << "no arrow beside the current row on screen";
     EXPECT_TRUE(boxes->texts().isEmpty()) << boxes->texts().join("; ").toStdString();
 }

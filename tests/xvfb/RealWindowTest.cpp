@@ -87,14 +87,19 @@ bool RealWindowTest::waitUntil(const std::function<bool()>& done, int timeoutMs)
     }
 }
 
-QString RealWindowTest::screenshot(const QString& name) {
-    QDir().mkpath(BRENLO_SCREENSHOT_DIR);
-    const QString file = QString(BRENLO_SCREENSHOT_DIR) + "/" + name + ".png";
+QImage RealWindowTest::screenshot(const QString& name) {
+    static const QString folder = QString(BRENLO_SCREENSHOT_DIR) + "/" +
+                                  (XdoTool::windowManagerRuns() ? "openbox" : "bare");
+    QDir().mkpath(folder);
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    QString testName = test ? QString("%1.%2-").arg(test->test_suite_name(), test->name()) : "";
+    testName.replace('/', '_');
+    const QString file = folder + "/" + testName + name + ".png";
     QApplication::processEvents();
-    const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0);
+    const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
     if (shot.isNull() || !shot.save(file, "PNG"))
         ADD_FAILURE() << "cannot save the screenshot " << file.toStdString();
-    return file;
+    return shot;
 }
 
 std::string RealWindowTest::makeSampleRoot(const std::string& folder, int practices,

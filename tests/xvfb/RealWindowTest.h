@@ -1,4 +1,4 @@
-// The main window as a real X window (platform xcb, under Xvfb with no window manager), driven
+// The main window as a real X window (platform xcb, under Xvfb, bare or under openbox), driven
 // by real pointer and key events through xdotool. After each piece of input the test pumps the
 // event loop until the state it expects shows, for a few seconds at most. Modal boxes are the
 // program's real ones, closed by a ModalBoxCloser; screenshots go to the build folder.
@@ -9,6 +9,8 @@
 #include "Unit1.h"
 
 #include <gtest/gtest.h>
+
+#include <QImage>
 
 #include <functional>
 #include <memory>
@@ -33,8 +35,9 @@ protected:
     // Pumps events until `done` holds; false when it did not within `timeoutMs`.
     static bool waitUntil(const std::function<bool()>& done, int timeoutMs = 5000);
 
-    // Saves the whole screen as NAME.png in the screenshot folder; returns the file's path.
-    static QString screenshot(const QString& name);
+    // The whole screen as it is now, also saved as a PNG file in the screenshot folder: in
+    // "bare" or "openbox" by the display's window manager, named by the test and `name`.
+    static QImage screenshot(const QString& name);
 
     // A sample root data folder made by the store tool under the fixture's folder, its
     // dictionaries' password in a 0600 file; the registry file names it as the root path.

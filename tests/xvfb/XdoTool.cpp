@@ -81,3 +81,24 @@ QRect XdoTool::xdotoolGeometry(const QString& windowId) {
                  matchedNumber(info, R"(Geometry:\s+(\d+)x)"),
                  matchedNumber(info, R"(Geometry:\s+\d+x(\d+))"));
 }
+
+QRect XdoTool::outerGeometry(const QString& windowId) {
+    QString window = windowId;
+    for (int depth = 0; depth < 16; ++depth) {
+        const QString tree = run("xwininfo", {"-tree", "-id", window});
+        const QRegularExpressionMatch root =
+            QRegularExpression(R"(Root window id:\s+(0x[0-9a-fA-F]+))").match(tree);
+        const QRegularExpressionMatch parent =
+            QRegularExpression(R"(Parent window id:\s+(0x[0-9a-fA-F]+))").match(tree);
+        if (!root.hasMatch() || !parent.hasMatch())
+            throw std::runtime_error("no parent in: " + tree.toStdString());
+        if (parent.captured(1) == root.captured(1))
+            return windowGeometry(window);
+        window = parent.captured(1);
+    }
+    throw std::runtime_error("no top-level ancestor of " + windowId.toStdString());
+}
+
+bool XdoTool::windowManagerRuns() {
+    return run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id");
+}

@@ -26,6 +26,11 @@ public:
     static QRect windowGeometry(const QString& windowId);
     // xdotool's own report of the window's place and size.
     static QRect xdotoolGeometry(const QString& windowId);
+    // The place and size of the window's outermost ancestor below the root window: the window
+    // manager's frame around it, or the window itself when nothing frames it.
+    static QRect outerGeometry(const QString& windowId);
+    // Whether a window manager runs on the display (it names its check window on the root).
+    static bool windowManagerRuns();
 
     // Runs the program with the arguments; its standard output, or an exception when it
     // fails or takes longer than a few seconds.

@@ -1,5 +1,6 @@
 // The real-window tests: one application object on the X display named by DISPLAY (xcb),
-// as the program runs; ctest starts them under xvfb-run on a 1024 x 768 screen.
+// as the program runs; ctest starts each case on an Xvfb server of its own with a 1024 x 768
+// screen (run-on-xvfb.sh), without a window manager and with openbox. Listing needs no display.
 #include "ui/Application.h"
 #include "ui/LoginDialog.h"
 
@@ -10,9 +11,11 @@
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
+    if (::testing::GTEST_FLAG(list_tests))
+        return RUN_ALL_TESTS();
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) {
-        std::fprintf(stderr, "These tests need an X display: run them under xvfb-run.\n");
+        std::fprintf(stderr, "These tests need an X display: run them on an X server (Xvfb).\n");
         return 1;
     }
     setenv("QT_QPA_PLATFORM", "xcb", 1);
