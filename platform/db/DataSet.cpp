@@ -709,13 +709,20 @@ void TDataSet::post() {
             changes.emplace_back(static_cast<int>(i), buffer.values[i]);
     }
     // On failure the row stays pending with its changes (and its lock).
-    const TRecordData stored = internalPost(buffer.original, changes);
+    TRecordData stored = internalPost(buffer.original, changes);
+    const bool inPlace = buffer.original && keepsPlace(*buffer.original, stored);
     d->edit.reset();
     m_state = TDataSetState::dsBrowse;
     m_modified = false;
     m_bof = false;
     m_eof = false;
-    resyncAt(stored);
+    if (inPlace) {
+        // The rows around it are where they were: only the posted row is new.
+        d->window[static_cast<size_t>(d->active)] = std::move(stored);
+        forEachLink(d->links, [](TDataLink* link) { link->recordChanged(nullptr); });
+    } else {
+        resyncAt(stored);
+    }
     forEachLink(d->links, [](TDataLink* link) { link->editingChanged(); });
     fire(AfterPost, this);
 }
