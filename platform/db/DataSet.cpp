@@ -824,6 +824,20 @@ std::int64_t TDataSet::recNo() {
     if (!row || (d->edit && d->edit->operation == EditBuffer::Operation::Insert))
         return -1;
     if (!d->recNo || d->recNo->first != row->bookmark)
-        d->recNo = std::make_pair(row->bookmark, internalRecNo(*row));
+        d->recNo = std::make_pair(row->bookmark, placeOf(*row));
     return d->recNo->second;
+}
+
+// A row near either end has its place from the few rows between it and that end (near the
+// end: the count less the rows after it); only a row far from both asks the subclass, whose
+// answer counts every row before it.
+std::int64_t TDataSet::placeOf(const TRecordData& row) {
+    constexpr int kNearAnEnd = 256;
+    const auto before = fetchBefore(row, kNearAnEnd);
+    if (static_cast<int>(before.size()) < kNearAnEnd)
+        return static_cast<std::int64_t>(before.size()) + 1;
+    const auto after = fetchAfter(row, kNearAnEnd);
+    if (static_cast<int>(after.size()) < kNearAnEnd)
+        return recordCount() - static_cast<std::int64_t>(after.size());
+    return internalRecNo(row);
 }

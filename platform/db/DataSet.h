@@ -190,6 +190,7 @@ private:
     void beginInsert(bool atEnd);
     void forceEndEdit() noexcept;
     void closeNow() noexcept;
+    std::int64_t placeOf(const TRecordData& row);
     void addField(TField* field);             // TField::setDataSet
     void removeField(TField* field) noexcept; // a persistent field leaving
     struct Impl;
