@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -67,10 +68,22 @@ std::string listRoot(std::int64_t rows) {
     return root;
 }
 
-// The operator's texts: "practice1" matched without regard to case, written back as it is,
-// so that every run rewrites (and posts) every row and leaves the list as it was.
-const char* const kOld = "practice1";
-const char* const kNew = "Practice1";
+// The operator's texts. Each run turns "Practice1" into "Practice2" in every row, or back,
+// so that every row really changes: SQLite writes nothing for a row rewritten with the bytes
+// it holds, and the durable commit would then cost nothing. Both sides share the file, so
+// they share the note of which way it stands.
+struct Texts {
+    const char* oldText;
+    const char* newText;
+};
+
+Texts nextTexts(std::int64_t rows) {
+    static std::map<std::int64_t, bool> turned; // the list holds "Practice2"
+    bool& now = turned[rows];
+    const Texts texts = now ? Texts{"practice2", "Practice1"} : Texts{"practice1", "Practice2"};
+    now = !now;
+    return texts;
+}
 
 class Window {
 public:
@@ -103,10 +116,11 @@ public:
 void rewriteStore(benchmark::State& state, std::int64_t rows) {
     const std::string root = listRoot(rows);
     Window window;
-    window.form->Edit2->setText(kOld);
-    window.form->Edit3->setText(kNew);
     for (auto _ : state) {
         state.PauseTiming();
+        const Texts texts = nextTexts(rows);
+        window.form->Edit2->setText(QString::fromLatin1(texts.oldText));
+        window.form->Edit3->setText(QString::fromLatin1(texts.newText));
         window.openList(root);
         state.ResumeTiming();
         window.form->Button1->click();
@@ -138,6 +152,7 @@ void rewriteRaw(benchmark::State& state, std::int64_t rows) {
     const ansi::CodePage& codePage = ansi::CodePage::current();
     std::int64_t done = 0;
     for (auto _ : state) {
+        const Texts texts = nextTexts(rows);
         std::int64_t id = 0;
         done = 0;
         for (;;) {
@@ -155,7 +170,7 @@ void rewriteRaw(benchmark::State& state, std::int64_t rows) {
             const std::string path = text ? text : "";
             sqlite3_reset(read);
             const std::string result =
-                StringReplace(path, kOld, kNew, TReplaceFlags{.replaceAll = false, .ignoreCase = true}, codePage);
+                StringReplace(path, texts.oldText, texts.newText, TReplaceFlags{.replaceAll = false, .ignoreCase = true}, codePage);
             sqlite3_bind_text(write, 1, result.data(), static_cast<int>(result.size()), SQLITE_TRANSIENT);
             sqlite3_bind_int64(write, 2, id);
             sqlite3_step(write);
