@@ -280,7 +280,7 @@ int dictionaryMemoryProbe() {
 
 void registerBenchmarks() {
     for (const std::int64_t rows : {std::int64_t{10000}, std::int64_t{100000}}) {
-        const int iterations = rows > 10000 ? 2 : 3;
+        const int iterations = rows > 10000 ? 1 : 3; // a durable commit per row: minutes at 100k
         benchmark::RegisterBenchmark(("Rewrite/store/" + std::to_string(rows)).c_str(),
                                      [rows](benchmark::State& s) { rewriteStore(s, rows); })
             ->Unit(benchmark::kMillisecond)
