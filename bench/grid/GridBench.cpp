@@ -27,7 +27,6 @@
 #include <string>
 #include <vector>
 
-#include <sys/resource.h>
 
 namespace {
 
@@ -113,10 +112,18 @@ void registerAll() {
     windowbench::registerBenchmarks();
 }
 
+// The peak resident memory of this process image (getrusage's figure would keep the parent's
+// peak across the exec that started this probe).
 long peakKiB() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
+    long kib = 0;
+    if (std::FILE* status = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, status))
+            if (std::sscanf(line, "VmHWM: %ld kB", &kib) == 1)
+                break;
+        std::fclose(status);
+    }
+    return kib;
 }
 
 // Resident memory now, from /proc.

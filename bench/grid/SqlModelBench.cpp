@@ -13,8 +13,7 @@
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
-
-#include <sys/resource.h>
+#include <string>
 
 namespace sqlmodelbench {
 
@@ -107,17 +106,19 @@ void registerBenchmarks(std::int64_t rows, const std::string& tableFile) {
 }
 
 int memoryProbe(const std::string& tableFile) {
-    auto resident = [] {
+    auto status = [](const char* key) {
         long kib = 0;
-        if (std::FILE* status = std::fopen("/proc/self/status", "r")) {
+        if (std::FILE* file = std::fopen("/proc/self/status", "r")) {
             char line[256];
-            while (std::fgets(line, sizeof line, status))
-                if (std::sscanf(line, "VmRSS: %ld kB", &kib) == 1)
+            const std::string format = std::string(key) + ": %ld kB";
+            while (std::fgets(line, sizeof line, file))
+                if (std::sscanf(line, format.c_str(), &kib) == 1)
                     break;
-            std::fclose(status);
+            std::fclose(file);
         }
         return kib;
     };
+    auto resident = [&] { return status("VmRSS"); };
     SqlView view(tableFile);
     idle();
     const long before = resident();
@@ -128,9 +129,8 @@ int memoryProbe(const std::string& tableFile) {
     view.paint();
     idle();
     const long after = resident();
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    std::printf("%ld %ld %ld\n", before, after, usage.ru_maxrss);
+    // VmHWM: the peak of this process image (getrusage's would keep the parent's across exec).
+    std::printf("%ld %ld %ld\n", before, after, status("VmHWM"));
     return 0;
 }
 
