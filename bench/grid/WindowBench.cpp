@@ -271,6 +271,8 @@ int dictionaryMemoryProbe() {
     // (its Argon2id memory) does not stand for the change measured.
     std::ofstream("/proc/self/clear_refs") << "5";
     const long before = statusKiB("VmHWM");
+    if (before > statusKiB("VmRSS") + 1024)
+        return 1; // the peak could not be set back: no figure rather than a wrong one
     window->form->AdsTable1->first();
     idle();
     const long peak = statusKiB("VmHWM");
