@@ -1,10 +1,15 @@
 // The transactions grid on a practice of 1,000,000 transactions beside one of 10,000: opening
 // the table into the grid, Ctrl+End to the last row and Ctrl+Home back, each timed to the
 // first screen (the grid painted) and to idle (also the scroll bar's exact place, which counts
-// rows after the screen is up). Equal figures for both sizes show that the grid never reads
-// every row. Peak memory of one open-end-home round is measured in a fresh process for each
-// size. Offscreen. Run: bench_grid [benchmark options].
+// rows after the screen is up), and the first move up after Ctrl+End (its place comes from
+// the count, never from counting the rows before it). Equal figures for both sizes show that
+// the grid never reads every row. Beside them Qt's own QSqlQueryModel + QTableView on the same
+// file (SqlModelBench), and the main window's own figures (WindowBench). Peak memory is
+// measured in a fresh process for each. Offscreen. Run: bench_grid [benchmark options].
 #include "GridPractice.h"
+#include "RatioReporter.h"
+#include "SqlModelBench.h"
+#include "WindowBench.h"
 
 #include "ads/AdsConnection.h" // before AdsTable.h: its client pointer needs the full type
 #include "ads/AdsTable.h"
@@ -20,8 +25,8 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
-#include <sys/resource.h>
 
 namespace {
 
@@ -72,31 +77,53 @@ void endKey(benchmark::State& state, std::int64_t rows, bool toEnd, bool untilId
     }
 }
 
-void registerAll() {
-    for (const std::int64_t rows : {kSmall, kLarge}) {
-        const std::string n = "/" + std::to_string(rows);
-        for (const bool idle : {false, true}) {
-            const std::string until = idle ? "/idle" : "/screen";
-            benchmark::RegisterBenchmark(
-                ("OpenGrid" + until + n).c_str(),
-                [rows, idle](benchmark::State& s) { openGrid(s, rows, idle); })
-                ->Unit(benchmark::kMillisecond);
-            benchmark::RegisterBenchmark(("CtrlEnd" + until + n).c_str(), [rows, idle](
-                                                                              benchmark::State& s) {
-                endKey(s, rows, true, idle);
-            })->Unit(benchmark::kMillisecond);
-            benchmark::RegisterBenchmark(
-                ("CtrlHome" + until + n).c_str(),
-                [rows, idle](benchmark::State& s) { endKey(s, rows, false, idle); })
-                ->Unit(benchmark::kMillisecond);
-        }
+// Ctrl+End, then the first step up from the last row.
+void firstMoveAfterEnd(benchmark::State& state, std::int64_t rows) {
+    GridWindow window(gridbench::practiceFolder(rows));
+    window.table().open();
+    GridWindow::idle();
+    for (auto _ : state) {
+        state.PauseTiming();
+        window.key(Qt::Key_End, true);
+        window.paint();
+        GridWindow::idle();
+        state.ResumeTiming();
+        window.key(Qt::Key_Up, false);
+        window.paint();
+        GridWindow::idle();
     }
 }
 
+void registerAll() {
+    for (const std::int64_t rows : {kSmall, kLarge}) {
+        const std::string n = "/store/" + std::to_string(rows);
+        auto add = [](const std::string& name, auto run) {
+            benchmark::RegisterBenchmark(name.c_str(), run)->Unit(benchmark::kMillisecond);
+        };
+        add("FirstScreen" + n, [rows](benchmark::State& s) { openGrid(s, rows, false); });
+        add("OpenToIdle" + n, [rows](benchmark::State& s) { openGrid(s, rows, true); });
+        add("CtrlEndScreen" + n, [rows](benchmark::State& s) { endKey(s, rows, true, false); });
+        add("LastRow" + n, [rows](benchmark::State& s) { endKey(s, rows, true, true); });
+        add("CtrlHomeScreen" + n, [rows](benchmark::State& s) { endKey(s, rows, false, false); });
+        add("CtrlHomeToIdle" + n, [rows](benchmark::State& s) { endKey(s, rows, false, true); });
+        add("FirstMoveAfterEnd" + n, [rows](benchmark::State& s) { firstMoveAfterEnd(s, rows); });
+        sqlmodelbench::registerBenchmarks(rows, gridbench::practiceFolder(rows) + "/MWTRN.ADT");
+    }
+    windowbench::registerBenchmarks();
+}
+
+// The peak resident memory of this process image (getrusage's figure would keep the parent's
+// peak across the exec that started this probe).
 long peakKiB() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
+    long kib = 0;
+    if (std::FILE* status = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, status))
+            if (std::sscanf(line, "VmHWM: %ld kB", &kib) == 1)
+                break;
+        std::fclose(status);
+    }
+    return kib;
 }
 
 // Resident memory now, from /proc.
@@ -127,22 +154,47 @@ int memoryProbe(std::int64_t rows) {
     return 0;
 }
 
+// Runs this program again with `arguments` and reads the numbers it prints.
+std::vector<long> probe(const char* program, const QStringList& arguments) {
+    QProcess child;
+    child.start(QString::fromLocal8Bit(program), arguments);
+    std::vector<long> numbers;
+    if (!child.waitForFinished(300000) || child.exitCode() != 0)
+        return numbers;
+    for (const QByteArray& word : child.readAllStandardOutput().simplified().split(' '))
+        numbers.push_back(word.toLong());
+    return numbers;
+}
+
+double mib(long kib) {
+    return static_cast<double>(kib) / 1024.0;
+}
+
 void reportMemory(const char* program, std::int64_t rows) {
-    QProcess probe;
-    probe.start(QString::fromLocal8Bit(program), {"--memory-probe", QString::number(rows)});
-    if (!probe.waitForFinished(120000) || probe.exitCode() != 0) {
-        std::printf("peak memory, %lld transactions: the probe failed\n",
-                    static_cast<long long>(rows));
-        return;
-    }
-    long peak = 0;
-    long before = 0;
-    long after = 0;
-    std::sscanf(probe.readAllStandardOutput().constData(), "%ld %ld %ld", &peak, &before, &after);
-    std::printf("memory, %lld transactions: peak %.1f MiB; open + Ctrl+End + Ctrl+Home added "
-                "%.2f MiB resident\n",
-                static_cast<long long>(rows), static_cast<double>(peak) / 1024.0,
-                static_cast<double>(after - before) / 1024.0);
+    const auto grid = probe(program, {"--memory-probe", QString::number(rows)});
+    if (grid.size() == 3)
+        std::printf("memory, %lld transactions, TDBGrid: peak %.1f MiB; open + Ctrl+End + Ctrl+Home "
+                    "added %.2f MiB resident\n",
+                    static_cast<long long>(rows), mib(grid[0]), mib(grid[2] - grid[1]));
+    else
+        std::printf("memory, %lld transactions, TDBGrid: the probe failed\n", static_cast<long long>(rows));
+    const auto sql = probe(program, {"--sql-memory-probe", QString::number(rows)});
+    if (sql.size() == 3)
+        std::printf("memory, %lld transactions, QSqlQueryModel + QTableView: peak %.1f MiB; open + "
+                    "to the last row added %.2f MiB resident\n",
+                    static_cast<long long>(rows), mib(sql[2]), mib(sql[1] - sql[0]));
+    else
+        std::printf("memory, %lld transactions, QSqlQueryModel: the probe failed\n", static_cast<long long>(rows));
+}
+
+void reportDictionaryMemory(const char* program) {
+    const auto numbers = probe(program, {"--dictionary-memory-probe"});
+    if (numbers.size() == 2)
+        std::printf("memory, row change back onto a dictionary practice opened before: peak %.2f MiB "
+                    "above the state before it (target <= 16)\n",
+                    mib(numbers[1] - numbers[0]));
+    else
+        std::printf("memory, row change onto a dictionary practice: the probe failed\n");
 }
 
 } // namespace
@@ -158,12 +210,19 @@ int main(int argc, char** argv) {
     TApplication application(appArgc, argv);
     if (argc == 3 && std::strcmp(argv[1], "--memory-probe") == 0)
         return memoryProbe(std::stoll(argv[2]));
+    if (argc == 3 && std::strcmp(argv[1], "--sql-memory-probe") == 0)
+        return sqlmodelbench::memoryProbe(gridbench::practiceFolder(std::stoll(argv[2])) + "/MWTRN.ADT");
+    if (argc == 2 && std::strcmp(argv[1], "--dictionary-memory-probe") == 0)
+        return windowbench::dictionaryMemoryProbe();
 
     registerAll();
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    bench::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatios();
     reportMemory(argv[0], kSmall);
     reportMemory(argv[0], kLarge);
+    reportDictionaryMemory(argv[0]);
     benchmark::Shutdown();
     return 0;
 }

@@ -1,10 +1,13 @@
 // The store's cursor and statement costs on a 1,000,000-transaction practice and on a
 // 10,000-transaction one, each beside raw SQLite doing the least work that gives the same
-// rows, and the peak memory of a whole walk (in a fresh process, so that making the stores
-// does not count). Run: bench_store [benchmark options].
+// rows; an open with the file's pages dropped from the page cache first (cold); a connect to a
+// data dictionary already logged into once beside a folder connect; and the peak memory of a
+// whole walk (in a fresh process, so that making the stores does not count).
+// Run: bench_store [benchmark options].
 #include "BenchStores.h"
 #include "RatioReporter.h"
 
+#include "store/DictionaryFile.h"
 #include "store/Store.h"
 
 #include <benchmark/benchmark.h>
@@ -13,10 +16,14 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <random>
+
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -264,6 +271,94 @@ void fillProviderRaw(benchmark::State& state, std::int64_t rows)
     state.counters["rows"] = static_cast<double>(count);
 }
 
+// ---- cold open: the table file's pages dropped from the page cache first ----
+
+void dropFromPageCache(const std::string& file)
+{
+    const int fd = ::open(file.c_str(), O_RDONLY);
+    if (fd < 0)
+        return;
+    ::fdatasync(fd);
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    ::close(fd);
+}
+
+void coldOpenStore(benchmark::State& state, std::int64_t rows)
+{
+    const std::string file = tableFile(rows);
+    for (auto _ : state) {
+        state.PauseTiming();
+        dropFromPageCache(file);
+        state.ResumeTiming();
+        Opened opened = openStore(rows, "idxProvider");
+        benchmark::DoNotOptimize(opened.cursor->first(kWindow));
+    }
+}
+
+void coldOpenRaw(benchmark::State& state, std::int64_t rows)
+{
+    const std::string file = tableFile(rows);
+    for (auto _ : state) {
+        state.PauseTiming();
+        dropFromPageCache(file);
+        state.ResumeTiming();
+        RawTable table(file);
+        benchmark::DoNotOptimize(table.rows(kProviderOrder, kWindow));
+    }
+}
+
+// ---- a dictionary connect (logged into once already) beside a folder connect ----
+
+// A dictionary beside the practice's tables with a password made for this run, at the cost a
+// real dictionary has.
+struct BenchDictionary {
+    std::string file;
+    std::string password;
+};
+
+const BenchDictionary& benchDictionary(std::int64_t rows)
+{
+    static std::map<std::int64_t, BenchDictionary> made;
+    auto& entry = made[rows];
+    if (!entry.file.empty())
+        return entry;
+    const std::string folder = std::string(BRENLO_BENCH_CACHE) + "/dictionary-" + std::to_string(rows);
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    std::random_device random;
+    for (int i = 0; i < 16; ++i)
+        entry.password += static_cast<char>('a' + random() % 26);
+    entry.file = folder + "/MWDDF.ADD";
+    auto dictionary = store::DictionaryFile::create(entry.file);
+    dictionary.addUser("user", entry.password, store::PasswordCost::Interactive);
+    dictionary.addTable({"MWTRN", tableFile(rows), std::nullopt});
+    return entry;
+}
+
+void connectOpenFirst(const store::ConnectOptions& options, const std::string& table)
+{
+    auto connection = store::Connection::connect(options);
+    auto opened = connection->openTable(table);
+    auto cursor = opened->openCursor("idxProvider");
+    benchmark::DoNotOptimize(cursor->first(kWindow));
+}
+
+void dictionaryConnectStore(benchmark::State& state, std::int64_t rows)
+{
+    const BenchDictionary& dictionary = benchDictionary(rows);
+    const store::ConnectOptions options{dictionary.file, "user", dictionary.password, store::ServerLocal};
+    connectOpenFirst(options, "MWTRN"); // the first login of the process: the full check
+    for (auto _ : state)
+        connectOpenFirst(options, "MWTRN");
+}
+
+void folderConnect(benchmark::State& state, std::int64_t rows)
+{
+    const store::ConnectOptions options{bench::practiceFolder(rows), "", "", store::ServerLocal};
+    for (auto _ : state)
+        connectOpenFirst(options, tableFile(rows));
+}
+
 // ---- peak memory, measured in a fresh process ----
 
 long maxRssKiB()
@@ -310,11 +405,12 @@ void reportMemory(const char* self, std::int64_t rows)
 }
 
 void registerPair(const char* operation, void (*store)(benchmark::State&, std::int64_t),
-                  void (*raw)(benchmark::State&, std::int64_t), std::int64_t rows, int iterations = 0)
+                  void (*raw)(benchmark::State&, std::int64_t), std::int64_t rows, int iterations = 0,
+                  const char* baseline = "raw")
 {
     const std::string suffix = "/" + std::to_string(rows);
     auto* a = benchmark::RegisterBenchmark((operation + std::string("/store") + suffix).c_str(), store, rows);
-    auto* b = benchmark::RegisterBenchmark((operation + std::string("/raw") + suffix).c_str(), raw, rows);
+    auto* b = benchmark::RegisterBenchmark((operation + std::string("/") + baseline + suffix).c_str(), raw, rows);
     for (auto* registered : {a, b}) {
         registered->Unit(benchmark::kMicrosecond);
         if (iterations)
@@ -337,6 +433,8 @@ int main(int argc, char** argv)
         registerPair("Count", countStore, countRaw, rows);
     }
     registerPair("FillProvider", fillProviderStore, fillProviderRaw, kLarge, 3);
+    registerPair("ColdOpenFirst", coldOpenStore, coldOpenRaw, kLarge, 20);
+    registerPair("DictionaryConnect", dictionaryConnectStore, folderConnect, kSmall, 0, "folder");
 
     benchmark::Initialize(&argc, argv);
     bench::RatioReporter reporter;

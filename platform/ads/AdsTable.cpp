@@ -197,6 +197,29 @@ std::int64_t TAdsTable::internalRecNo(const TRecordData& row) {
     return storeCall([&] { return m_cursor->position(rowOf(row)) + 1; });
 }
 
+// The order is the cursor's index key, then the row id: a row whose key values are unchanged
+// stands where it stood.
+bool TAdsTable::keepsPlace(const TRecordData& before, const TRecordData& after) const {
+    if (!m_cursor || before.bookmark != after.bookmark)
+        return false;
+    const std::string index = m_cursor->indexName();
+    if (index.empty())
+        return true;
+    std::vector<int> key;
+    try {
+        key = m_table->indexKey(index);
+    } catch (const store::StoreError&) {
+        return false; // read the window again
+    }
+    for (const int column : key) {
+        const auto at = static_cast<std::size_t>(column);
+        if (at >= before.values.size() || at >= after.values.size() ||
+            !(before.values[at] == after.values[at]))
+            return false;
+    }
+    return true;
+}
+
 void TAdsTable::setIndexName(const std::string& indexName) {
     if (!active()) {
         m_indexName = indexName;

@@ -57,6 +57,7 @@ protected:
     void internalDelete(const TRecordData& row) override;
     std::int64_t internalRecordCount() override;
     std::int64_t internalRecNo(const TRecordData& row) override;
+    bool keepsPlace(const TRecordData& before, const TRecordData& after) const override;
 
 private:
     QObject* clientObject() override { return this; }

@@ -709,13 +709,20 @@ void TDataSet::post() {
             changes.emplace_back(static_cast<int>(i), buffer.values[i]);
     }
     // On failure the row stays pending with its changes (and its lock).
-    const TRecordData stored = internalPost(buffer.original, changes);
+    TRecordData stored = internalPost(buffer.original, changes);
+    const bool inPlace = buffer.original && keepsPlace(*buffer.original, stored);
     d->edit.reset();
     m_state = TDataSetState::dsBrowse;
     m_modified = false;
     m_bof = false;
     m_eof = false;
-    resyncAt(stored);
+    if (inPlace) {
+        // The rows around it are where they were: only the posted row is new.
+        d->window[static_cast<size_t>(d->active)] = std::move(stored);
+        forEachLink(d->links, [](TDataLink* link) { link->recordChanged(nullptr); });
+    } else {
+        resyncAt(stored);
+    }
     forEachLink(d->links, [](TDataLink* link) { link->editingChanged(); });
     fire(AfterPost, this);
 }
@@ -817,6 +824,20 @@ std::int64_t TDataSet::recNo() {
     if (!row || (d->edit && d->edit->operation == EditBuffer::Operation::Insert))
         return -1;
     if (!d->recNo || d->recNo->first != row->bookmark)
-        d->recNo = std::make_pair(row->bookmark, internalRecNo(*row));
+        d->recNo = std::make_pair(row->bookmark, placeOf(*row));
     return d->recNo->second;
+}
+
+// A row near either end has its place from the few rows between it and that end (near the
+// end: the count less the rows after it); only a row far from both asks the subclass, whose
+// answer counts every row before it.
+std::int64_t TDataSet::placeOf(const TRecordData& row) {
+    constexpr int kNearAnEnd = 256;
+    const auto before = fetchBefore(row, kNearAnEnd);
+    if (static_cast<int>(before.size()) < kNearAnEnd)
+        return static_cast<std::int64_t>(before.size()) + 1;
+    const auto after = fetchAfter(row, kNearAnEnd);
+    if (static_cast<int>(after.size()) < kNearAnEnd)
+        return recordCount() - static_cast<std::int64_t>(after.size());
+    return internalRecNo(row);
 }

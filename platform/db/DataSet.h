@@ -162,6 +162,14 @@ protected:
     virtual void internalDelete(const TRecordData& row) = 0;
     virtual std::int64_t internalRecordCount() = 0;
     virtual std::int64_t internalRecNo(const TRecordData& row) = 0;
+    // Whether an edited row, posted from `before` to `after`, keeps its place in the active
+    // order (its order key is unchanged). Then the post keeps the window and its counts, and
+    // only the current row is taken as stored; otherwise the window is read again around it.
+    virtual bool keepsPlace(const TRecordData& before, const TRecordData& after) const {
+        (void)before;
+        (void)after;
+        return false;
+    }
 
     // For subclasses that change the order of an open data set (an index switch): reloads the
     // window around `row` (or the first row) without raising AfterScroll.
@@ -182,6 +190,7 @@ private:
     void beginInsert(bool atEnd);
     void forceEndEdit() noexcept;
     void closeNow() noexcept;
+    std::int64_t placeOf(const TRecordData& row);
     void addField(TField* field);             // TField::setDataSet
     void removeField(TField* field) noexcept; // a persistent field leaving
     struct Impl;

@@ -241,7 +241,7 @@ void TDBGrid::syncWithDataSet() {
         if (m_model->sync())
             applyColumnWidths();
         m_column = std::clamp(m_column, 0, std::max(0, columnCount() - 1));
-        showCurrentCell();
+        showCurrentCell(false);
         m_scroller->follow();
         placeEditor();
     } while (m_syncAgain);
@@ -268,7 +268,7 @@ void TDBGrid::applyColumnWidths() {
     }
 }
 
-void TDBGrid::showCurrentCell() {
+void TDBGrid::showCurrentCell(bool scrollNow) {
     QItemSelectionModel* selection = m_view->selectionModel();
     const int row = currentShownRow();
     if (row < 0 || columnCount() == 0) {
@@ -277,7 +277,34 @@ void TDBGrid::showCurrentCell() {
     }
     const QModelIndex cell = m_model->index(row, m_column);
     selection->setCurrentIndex(cell, QItemSelectionModel::ClearAndSelect);
-    m_view->scrollTo(cell);
+    if (scrollNow)
+        scrollToCurrentCell();
+    else
+        scrollToCurrentCellSoon();
+}
+
+// Bringing the cell into view lays the view out (section sizes, header size hints), which a
+// run of many data set changes in one handler would pay for each change although nothing is
+// painted in between: it waits until the event loop runs again, once for them all.
+void TDBGrid::scrollToCurrentCellSoon() {
+    if (m_scrollPending)
+        return;
+    m_scrollPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_scrollPending = false;
+            scrollToCurrentCell();
+        },
+        Qt::QueuedConnection);
+}
+
+void TDBGrid::scrollToCurrentCell() {
+    const int row = currentShownRow();
+    if (row < 0 || columnCount() == 0)
+        return;
+    m_view->scrollTo(m_model->index(row, std::clamp(m_column, 0, columnCount() - 1)));
+    placeEditor();
 }
 
 void TDBGrid::updateRowHeight() {

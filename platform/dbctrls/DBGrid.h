@@ -86,7 +86,10 @@ private:
     void onUpdateData();
     void syncWithDataSet();
     void applyColumnWidths();
-    void showCurrentCell();
+    // Selects the current cell; brings it into view now, or when the event loop runs again.
+    void showCurrentCell(bool scrollNow = true);
+    void scrollToCurrentCellSoon();
+    void scrollToCurrentCell();
     void updateBufferCount();
     void updateRowHeight();
 
@@ -127,6 +130,7 @@ private:
     int m_wheelRemainder = 0;
     bool m_syncing = false;   // inside syncWithDataSet()
     bool m_syncAgain = false; // a notification came during it
+    bool m_scrollPending = false; // the current cell is brought into view when idle
     // The row the editor was opened on: a move to another row closes it.
     std::int64_t m_editorBookmark = 0;
 };

@@ -124,8 +124,12 @@ void TGridVerticalScroller::refine() {
         if (rows <= 0)
             return;
         std::int64_t recNo = knownRecNo();
-        if (recNo <= 0 && dataSet->eof())
+        if (recNo <= 0 && dataSet->eof()) {
+            // The last row's place is the count: the moves from it go on from there.
             recNo = rows;
+            m_knownBookmark = dataSet->bookmark();
+            m_knownRecNo = recNo;
+        }
         if (recNo <= 0) {
             recNo = dataSet->recNo();
             if (recNo <= 0)

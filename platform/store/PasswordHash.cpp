@@ -1,12 +1,17 @@
 #include "store/PasswordHash.h"
 
+#include "store/AcceptedLogins.h"
 #include "store/Store.h"
+
+#include <atomic>
 
 #include <sodium.h>
 
 namespace store {
 
 namespace {
+
+std::atomic<std::uint64_t> fullChecks{0};
 
 void initialise()
 {
@@ -33,7 +38,15 @@ std::string PasswordHash::make(std::string_view password, PasswordCost cost)
 bool PasswordHash::verify(const std::string& hash, std::string_view password)
 {
     initialise();
-    return crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size()) == 0;
+    if (AcceptedLogins::contains(hash, password))
+        return true;
+    ++fullChecks;
+    if (crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size()) != 0)
+        return false;
+    AcceptedLogins::add(hash, password);
+    return true;
 }
+
+std::uint64_t PasswordHash::fullVerifications() { return fullChecks.load(); }
 
 } // namespace store

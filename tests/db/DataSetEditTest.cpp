@@ -241,3 +241,54 @@ TEST(DataSetEdit, ReadOnlySetRefusesEdits) {
 }
 
 } // namespace
+
+namespace {
+
+// A row-by-row rewrite of every row, as the path rewrite walks a list: edit, write, post, next.
+void rewriteAll(MemoryDataSet& s, const std::string& suffix) {
+    while (!s.eof()) {
+        s.edit();
+        nameOf(s).setAsString(nameOf(s).asString() + suffix);
+        s.post();
+        s.next();
+    }
+}
+
+} // namespace
+
+// Each visited row is read once as the walk reaches it and once more under its lock; a post
+// that leaves the row in its place reads nothing around it again.
+TEST(DataSetEdit, ARowByRowRewriteReadsEachRowOncePerVisit) {
+    constexpr int kRows = 200;
+    constexpr int kWindow = 12;
+    auto s = std::make_unique<MemoryDataSet>(MemoryDataSet::idNameDefs(20));
+    s->fillIdName(kRows);
+    BoundLink bound(*s, kWindow);
+    s->open();
+    const std::int64_t openRead = s->rowsFetched;
+    rewriteAll(*s, "!");
+    EXPECT_EQ(s->storedRow(1), "1|Name 1!");
+    EXPECT_EQ(s->storedRow(kRows), std::to_string(kRows) + "|Name " + std::to_string(kRows) + "!");
+    // The rows after the first window come in one by one as the walk reaches them; each edit
+    // reads its row under the lock.
+    EXPECT_EQ(s->rowsFetched - openRead, (kRows - kWindow) + kRows);
+}
+
+// In an order whose key the post changes, the window is read again around the row's new place.
+TEST(DataSetEdit, APostThatMovesTheRowReadsTheWindowAgain) {
+    auto s = makeNamedRows({"a", "b", "c", "d"});
+    s->setOrderColumn(0);
+    BoundLink bound(*s, 3);
+    s->open();
+    s->edit();
+    nameOf(*s).setAsString("e");
+    const std::int64_t before = s->rowsFetched;
+    s->post();
+    EXPECT_GT(s->rowsFetched, before);
+    EXPECT_EQ(windowText(*s), "c d *e");
+    bound.link.history.clear();
+    s->edit();
+    nameOf(*s).setAsString("f");
+    s->post();
+    EXPECT_EQ(bound.link.history, "editing record(-) record(Name) update changed editing ");
+}

@@ -382,9 +382,32 @@ TEST(DataSetMoves, RecordCountAndPlaceAreAskedOnlyWhenNeeded) {
     EXPECT_EQ(dataSet->recNo(), 5);
     EXPECT_EQ(dataSet->recordCount(), 5);
     EXPECT_EQ(dataSet->recNo(), 5);
-    EXPECT_EQ(dataSet->countRequests(), 2) << "answers kept until the rows change";
+    EXPECT_EQ(dataSet->countCalls, 1) << "answers kept until the rows change";
+    EXPECT_EQ(dataSet->recNoCalls, 0) << "a row near an end has its place from the rows beside it";
     dataSet->remove();
     EXPECT_EQ(dataSet->recordCount(), 4);
+}
+
+// The place of a row near the start is the rows before it, near the end the count less the
+// rows after it; only a row far from both is counted from the start.
+TEST(DataSetMoves, APlaceNearEitherEndCountsTheShorterSide) {
+    struct Case {
+        int row;
+        int countCalls;
+        int recNoCalls;
+    };
+    constexpr int kRows = 3000;
+    for (const Case c : {Case{1, 0, 0}, Case{40, 0, 0}, Case{kRows - 40, 1, 0}, Case{kRows, 1, 0},
+                         Case{kRows / 2, 0, 1}}) {
+        SCOPED_TRACE(c.row);
+        MemoryDataSet dataSet(MemoryDataSet::idNameDefs());
+        dataSet.fillIdName(kRows);
+        dataSet.open();
+        dataSet.gotoBookmark(c.row);
+        EXPECT_EQ(dataSet.recNo(), c.row);
+        EXPECT_EQ(dataSet.countCalls, c.countCalls);
+        EXPECT_EQ(dataSet.recNoCalls, c.recNoCalls);
+    }
 }
 
 TEST(DataSetMoves, RefreshFindsTheNextRowWhenTheCurrentOneWasDeletedElsewhere) {

@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
                         s.edit();
                         s.post();
                     },
-                    "editing record(-) update changed editing "},
+                    "editing record(-) update record(-) editing "},
         HistoryCase{"cancel",
                     [](TDataSet& s) {
                         s.edit();

@@ -147,7 +147,9 @@ TEST_F(DBGridNavigation, ScrollBarShowsThePlaceQuicklyThenExactly) {
     EXPECT_EQ(bar->value(), 99);
 }
 
-TEST_F(DBGridNavigation, ScrollBarPlaceAfterTheGridsOwnMovesNeedsNoRecNo) {
+// Near either end no place is counted from the start: after Ctrl+End the moves go on from the
+// count, and a move the grid did not make takes its place from the few rows after it.
+TEST_F(DBGridNavigation, ScrollBarPlaceNearEitherEndNeedsNoRecNo) {
     openIdName(200);
     QCoreApplication::processEvents();
     QScrollBar* bar = grid->verticalScrollBar();
@@ -162,12 +164,28 @@ TEST_F(DBGridNavigation, ScrollBarPlaceAfterTheGridsOwnMovesNeedsNoRecNo) {
     press(Qt::Key_Up);
     QCoreApplication::processEvents();
     EXPECT_EQ(bar->value(), 198);
-    EXPECT_EQ(data->recNoCalls, 1); // once, after Ctrl+End was followed by a step up
+    press(Qt::Key_PageUp);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bar->value(), 198 - grid->visibleRowCount());
+    press(Qt::Key_PageDown);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bar->value(), 198);
 
-    clickButton(TNavigateBtn::nbPrior); // a move the grid did not make: asked again
+    clickButton(TNavigateBtn::nbPrior); // a move the grid did not make
     QCoreApplication::processEvents();
     EXPECT_EQ(bar->value(), 197);
-    EXPECT_EQ(data->recNoCalls, 2);
+    clickButton(TNavigateBtn::nbFirst);
+    clickButton(TNavigateBtn::nbNext);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bar->value(), 1);
+    clickButton(TNavigateBtn::nbLast);
+    clickButton(TNavigateBtn::nbPrior);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bar->value(), 198);
+    EXPECT_EQ(data->recNoCalls, 0);
+    EXPECT_EQ(data->countCalls, 1);
+    press(Qt::Key_Up);
+    press(Qt::Key_Up);
 
     grid->setSelectedIndex(1);
     type("Edited"); // editing keeps the place and asks nothing
@@ -175,8 +193,8 @@ TEST_F(DBGridNavigation, ScrollBarPlaceAfterTheGridsOwnMovesNeedsNoRecNo) {
     press(Qt::Key_Escape);
     press(Qt::Key_Escape);
     QCoreApplication::processEvents();
-    EXPECT_EQ(bar->value(), 197);
-    EXPECT_EQ(data->recNoCalls, 2);
+    EXPECT_EQ(bar->value(), 196);
+    EXPECT_EQ(data->recNoCalls, 0);
 }
 
 TEST_F(DBGridNavigation, ScrollBarWithoutCountingKeepsThreePlaces) {

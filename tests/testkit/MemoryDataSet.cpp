@@ -190,3 +190,11 @@ std::int64_t MemoryDataSet::internalRecNo(const TRecordData& row) {
     }
     return -1;
 }
+
+bool MemoryDataSet::keepsPlace(const TRecordData& before, const TRecordData& after) const {
+    if (m_orderColumn < 0)
+        return before.bookmark == after.bookmark;
+    const auto column = static_cast<size_t>(m_orderColumn);
+    return before.bookmark == after.bookmark && column < before.values.size() &&
+           column < after.values.size() && before.values[column] == after.values[column];
+}

@@ -72,6 +72,7 @@ protected:
     void internalDelete(const TRecordData& row) override;
     std::int64_t internalRecordCount() override;
     std::int64_t internalRecNo(const TRecordData& row) override;
+    bool keepsPlace(const TRecordData& before, const TRecordData& after) const override;
 
 private:
     bool before(const TRecordData& a, const TRecordData& b) const;
