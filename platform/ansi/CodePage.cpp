@@ -153,4 +153,19 @@ bool CodePage::canEncode(const QString& text) const {
     return all;
 }
 
+std::string toAnsi(const QString& text) {
+    return CodePage::current().fromUnicode(text);
+}
+
+char upperAscii(char letter) {
+    return letter >= 'a' && letter <= 'z' ? static_cast<char>(letter - 'a' + 'A') : letter;
+}
+
+std::string upperAscii(std::string_view text) {
+    std::string result(text);
+    for (char& c : result)
+        c = upperAscii(c);
+    return result;
+}
+
 } // namespace ansi

@@ -46,4 +46,13 @@ private:
     std::shared_ptr<const Tables> m_tables;
 };
 
+// A text of the user interface in the process's code page: the one conversion every layer uses
+// for names, captions and messages that go into the system's single-byte strings.
+std::string toAnsi(const QString& text);
+
+// Letters a to z in upper case, every other byte as it is: the rule for names (tables, indexes,
+// extensions, drive letters). Never by locale, which the application object sets.
+std::string upperAscii(std::string_view text);
+char upperAscii(char letter);
+
 } // namespace ansi
