@@ -2,13 +2,13 @@
 // drive map, the practice-data connection's login), creates the main window and runs the
 // message loop until it closes, also on SIGTERM, SIGINT or SIGHUP (see CloseOnSignal). A
 // failure before the loop runs ends in the last-resort "Application Error" box and exit code 1.
+#include "InstallLoginDialog.h"
 #include "Unit1.h"
 
 #include "ansi/CodePage.h"
 #include "config/BrenloSettings.h"
 #include "ui/Application.h"
 #include "ui/CloseOnSignal.h"
-#include "ui/LoginDialog.h"
 #include "winpath/WinPath.h"
 
 #include <memory>

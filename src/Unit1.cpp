@@ -28,16 +28,12 @@
 
 #include <cmath>
 #include <limits>
+#include <variant>
 #include <vector>
 
 TForm1* Form1 = nullptr;
 
 namespace {
-
-// The system's texts are ANSI bytes; the edit boxes hold Unicode.
-std::string textOf(const QLineEdit* edit) {
-    return ansi::CodePage::current().fromUnicode(edit->text());
-}
 
 // The rewrite's texts must be storable: a character the code page lacks would otherwise be
 // written as '?' into every path the run visits.
@@ -71,6 +67,71 @@ private:
 
 std::vector<std::string> linesOf(const auto& lines) {
     return std::vector<std::string>(lines.begin(), lines.end());
+}
+
+// The class of the component that a member of TForm1 holds.
+template <class Member> struct HeldBy;
+template <class Component> struct HeldBy<Component* TForm1::*> {
+    using type = Component;
+};
+
+template <class... Visitors> struct Overloaded : Visitors... {
+    using Visitors::operator()...;
+};
+
+// Makes a persistent field of AdsTable2 into the member its row names.
+void createField(TForm1& form, const TFORM1::PersistentField& row) {
+    std::visit(
+        [&](auto member) {
+            auto* field = new typename HeldBy<decltype(member)>::type(&form);
+            field->setObjectName(row.name);
+            field->setFieldName(row.fieldName);
+            field->setSize(row.size);
+            field->setDataSet(form.AdsTable2);
+            form.*member = field;
+        },
+        row.member);
+}
+
+// Makes a control into the member its row names, with the settings of its kind that the row
+// does not hold; the caller places it.
+QWidget* createControl(TForm1& form, const TFORM1::Control& c) {
+    const QString caption = QString::fromLatin1(c.caption);
+    return std::visit(
+        Overloaded{
+            [&](TEdit* TForm1::*member) -> QWidget* {
+                TEdit* edit = form.*member = new TEdit(&form);
+                // No length limit: Qt's default of 32,767 characters would cut a longer text.
+                edit->setMaxLength(std::numeric_limits<int>::max());
+                return edit;
+            },
+            [&](TButton* TForm1::*member) -> QWidget* {
+                TButton* button = form.*member = new TButton(caption, &form);
+                // Enter clicks a focused button, as Space does; no button is the window's default.
+                button->setAutoDefault(true);
+                return button;
+            },
+            [&](TDBGrid* TForm1::*member) -> QWidget* {
+                TDBGrid* grid = form.*member = new TDBGrid(&form);
+                grid->setDataSource(form.*c.dataSource);
+                return grid;
+            },
+            [&](TDBNavigator* TForm1::*member) -> QWidget* {
+                TDBNavigator* navigator = form.*member = new TDBNavigator(&form);
+                navigator->setDataSource(form.*c.dataSource);
+                return navigator;
+            },
+            [&](TRadioGroup* TForm1::*member) -> QWidget* {
+                TRadioGroup* group = form.*member = new TRadioGroup(&form);
+                group->setCaption(caption);
+                QStringList items;
+                for (const char* item : TFORM1::IndexItems)
+                    items << QString::fromLatin1(item);
+                group->setItems(items);
+                return group;
+            },
+        },
+        c.member);
 }
 
 } // namespace
@@ -156,30 +217,8 @@ void TForm1::createComponents(const TPracticeDataSettings& settings) {
     AdsTable2->setDatabaseName("AdsConnection2");
     AdsTable2->setTableName(TFORM1::TransactionsTable);
 
-    auto stringField = [this](const char* name, const char* fieldName, int size) {
-        auto* field = new TStringField(this);
-        field->setObjectName(name);
-        field->setFieldName(fieldName);
-        field->setSize(size);
-        field->setDataSet(AdsTable2);
-        return field;
-    };
-    AdsTable2ChartNumber = stringField("AdsTable2ChartNumber", "Chart Number", 8);
-    AdsTable2CaseNumber = new TIntegerField(this);
-    AdsTable2CaseNumber->setObjectName("AdsTable2CaseNumber");
-    AdsTable2CaseNumber->setFieldName("Case Number");
-    AdsTable2CaseNumber->setDataSet(AdsTable2);
-    AdsTable2DateFrom = new TDateField(this);
-    AdsTable2DateFrom->setObjectName("AdsTable2DateFrom");
-    AdsTable2DateFrom->setFieldName("Date From");
-    AdsTable2DateFrom->setDataSet(AdsTable2);
-    AdsTable2EntryNumber = new TAutoIncField(this);
-    AdsTable2EntryNumber->setObjectName("AdsTable2EntryNumber");
-    AdsTable2EntryNumber->setFieldName("Entry Number");
-    AdsTable2EntryNumber->setDataSet(AdsTable2);
-    AdsTable2AttendingProvider = stringField("AdsTable2AttendingProvider", "Attending Provider", 5);
-    AdsTable2ProcedureCode = stringField("AdsTable2ProcedureCode", "Procedure Code", 10);
-    AdsTable2TransactionType = stringField("AdsTable2TransactionType", "Transaction Type", 1);
+    for (const TFORM1::PersistentField& row : TFORM1::AdsTable2Fields)
+        createField(*this, row);
 
     DataSource2 = new TDataSource(this);
     DataSource2->setObjectName("DataSource2");
@@ -198,67 +237,14 @@ void TForm1::createComponents(const TPracticeDataSettings& settings) {
     // The controls, in the description's order.
     std::vector<QWidget*> tabOrder(TFORM1::Controls.size(), nullptr);
     for (const TFORM1::Control& c : TFORM1::Controls) {
-        QWidget* w = nullptr;
-        const QString name = QString::fromLatin1(c.name);
-        switch (c.kind) {
-        case TFORM1::Kind::Edit: {
-            auto* edit = new QLineEdit(this);
-            // No length limit: Qt's default of 32,767 characters would cut a longer text.
-            edit->setMaxLength(std::numeric_limits<int>::max());
-            w = edit;
-            break;
-        }
-        case TFORM1::Kind::Button: {
-            auto* button = new QPushButton(QString::fromLatin1(c.caption), this);
-            // Enter clicks a focused button, as Space does; no button is the window's default.
-            button->setAutoDefault(true);
-            w = button;
-            break;
-        }
-        case TFORM1::Kind::DBGrid: {
-            auto* grid = new TDBGrid(this);
-            grid->setDataSource(name == "DBGrid1" ? DataSource1 : DataSource2);
-            w = grid;
-            break;
-        }
-        case TFORM1::Kind::DBNavigator: {
-            auto* navigator = new TDBNavigator(this);
-            navigator->setDataSource(name == "DBNavigator2" ? DataSource1 : DataSource2);
-            w = navigator;
-            break;
-        }
-        case TFORM1::Kind::RadioGroup: {
-            auto* group = new TRadioGroup(this);
-            group->setCaption(QString::fromLatin1(c.caption));
-            QStringList items;
-            for (const char* item : TFORM1::IndexItems)
-                items << QString::fromLatin1(item);
-            group->setItems(items);
-            w = group;
-            break;
-        }
-        }
-        w->setObjectName(name);
+        QWidget* w = createControl(*this, c);
+        w->setObjectName(QString::fromLatin1(c.name));
         w->setGeometry(scaled(c.left), scaled(c.top), scaled(c.width), scaled(c.height));
         w->setVisible(c.visible);
         tabOrder[static_cast<std::size_t>(c.tabOrder)] = w;
     }
     for (std::size_t i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
-
-    Edit1 = findChild<QLineEdit*>("Edit1");
-    Edit2 = findChild<QLineEdit*>("Edit2");
-    Edit3 = findChild<QLineEdit*>("Edit3");
-    Button1 = findChild<QPushButton*>("Button1");
-    Button2 = findChild<QPushButton*>("Button2");
-    Button3 = findChild<QPushButton*>("Button3");
-    Button4 = findChild<QPushButton*>("Button4");
-    Button5 = findChild<QPushButton*>("Button5");
-    DBGrid1 = findChild<TDBGrid*>("DBGrid1");
-    DBGrid2 = findChild<TDBGrid*>("DBGrid2");
-    DBNavigator1 = findChild<TDBNavigator*>("DBNavigator1");
-    DBNavigator2 = findChild<TDBNavigator*>("DBNavigator2");
-    RadioGroup1 = findChild<TRadioGroup*>("RadioGroup1");
 }
 
 void TForm1::wireEvents() {
@@ -322,7 +308,7 @@ void TForm1::Button2Click(QObject* /*Sender*/) {
     disableButton(Button2);
     Finally enableAgain([this] { Button2->setEnabled(true); });
     AdsConnection1->setIsConnected(false);
-    const std::string rootDataPath = textOf(Edit1);
+    const std::string rootDataPath = ansi::toAnsi(Edit1->text());
     AdsConnection1->setConnectPath(rootDataPath);
     AdsTable1->setActive(true);
 }
@@ -367,7 +353,7 @@ void TForm1::RadioGroup1Click(QObject* /*Sender*/) {
     if (!AdsTable2->active())
         return;
     const int item = RadioGroup1->itemIndex();
-    AdsTable2->setIndexName(ansi::CodePage::current().fromUnicode(RadioGroup1->items().at(item)));
+    AdsTable2->setIndexName(ansi::toAnsi(RadioGroup1->items().at(item)));
     AdsTable2->first();
     if (item % 2 == 1)
         AdsTable2->last();
@@ -388,8 +374,8 @@ void TForm1::Button1Click(QObject* /*Sender*/) {
     auto rewriteCurrentRow = [this] {
         AdsTable1->edit();
         const std::string path = AdsTable1->fieldByName("Data Path")->asString();
-        const std::string newText = textOf(Edit3);
-        const std::string oldText = textOf(Edit2);
+        const std::string newText = ansi::toAnsi(Edit3->text());
+        const std::string oldText = ansi::toAnsi(Edit2->text());
         const std::string result = StringReplace(path, oldText, newText,
                                                  TReplaceFlags{.replaceAll = false, .ignoreCase = true},
                                                  ansi::CodePage::current());

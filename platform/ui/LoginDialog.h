@@ -40,6 +40,3 @@ TModalAnswer runLoginDialogWindow(const TModalRequest& request);
 // Asks for the login of the connection named databaseName through the modal seam; on OK
 // returns true with the values entered in userName and password.
 bool LoginDialog(const QString& databaseName, QString& userName, QString& password);
-
-// Installs LoginDialog as the connections' login hook (db/LoginHook.h).
-void installLoginDialog();

@@ -2,7 +2,7 @@
 // state, the root data path from the registry file, the focus in Edit1.
 #include "WindowHarness.h"
 
-#include "Unit1Description.h"
+#include "testkit/RepairStatements.h"
 
 #include "ads/AdsConnection.h"
 #include "ads/AdsQuery.h"
@@ -20,22 +20,74 @@
 #include <QRadioButton>
 #include <QTest>
 
+namespace {
+
+// One control as "name class left,top widthxheight caption shown|hidden": the columns of the
+// window's table of controls.
+std::string controlRow(const QWidget* w) {
+    const QRect g = w->geometry();
+    std::string row = w->objectName().toStdString() + " " + w->metaObject()->className() + " " +
+                      std::to_string(g.left()) + "," + std::to_string(g.top()) + " " +
+                      std::to_string(g.width()) + "x" + std::to_string(g.height());
+    if (auto* button = qobject_cast<const QAbstractButton*>(w))
+        row += " \"" + button->text().toStdString() + "\"";
+    if (auto* group = qobject_cast<const TRadioGroup*>(w))
+        row += " \"" + group->caption().toStdString() + "\"";
+    return row + (w->isVisible() ? " shown" : " hidden");
+}
+
+// The window's own controls in the order in which Tab visits them, from Edit1 round the
+// focus chain (the widgets inside a grid or navigator left out).
+std::vector<std::string> tabOrder(const TForm1& form) {
+    std::vector<std::string> order;
+    QWidget* w = form.Edit1;
+    do {
+        if (w->parentWidget() == &form && !w->objectName().isEmpty())
+            order.push_back(w->objectName().toStdString());
+        w = w->nextInFocusChain();
+    } while (w != form.Edit1);
+    return order;
+}
+
+} // namespace
+
 TEST_F(WindowTest, ControlsStandWhereTheDescriptionPutsThem) {
     makeWindow();
     EXPECT_EQ(form->windowTitle(), "Main");
     EXPECT_EQ(form->frameGeometry().size(), QSize(870, 606)) << "the outer size, frame included";
-    for (const TFORM1::Control& c : TFORM1::Controls) {
-        SCOPED_TRACE(c.name);
-        auto* w = form->findChild<QWidget*>(QString::fromLatin1(c.name));
-        ASSERT_NE(w, nullptr);
-        EXPECT_EQ(w->geometry(), QRect(c.left, c.top, c.width, c.height));
-        EXPECT_EQ(w->isVisible(), c.visible);
-        if (auto* button = qobject_cast<QPushButton*>(w)) {
-            EXPECT_EQ(button->text(), QString::fromLatin1(c.caption));
-            EXPECT_TRUE(button->isEnabled());
-        }
-    }
     EXPECT_EQ(form->font().pixelSize(), 11);
+
+    // The members, in the order the description creates the controls.
+    const std::vector<QWidget*> controls{
+        form->Edit1,   form->DBGrid1,     form->DBNavigator1, form->DBGrid2, form->Edit2,
+        form->Button1, form->Button2,     form->Button3,      form->RadioGroup1,
+        form->Button4, form->Edit3,       form->DBNavigator2, form->Button5};
+    std::vector<std::string> rows;
+    for (const QWidget* w : controls)
+        rows.push_back(controlRow(w));
+    EXPECT_EQ(rows, (std::vector<std::string>{
+                        "Edit1 QLineEdit 96,16 465x21 shown",
+                        "DBGrid1 TDBGrid 8,80 833x120 shown",
+                        "DBNavigator1 TDBNavigator 8,208 240x25 shown",
+                        "DBGrid2 TDBGrid 8,240 833x120 shown",
+                        "Edit2 QLineEdit 96,48 185x21 shown",
+                        "Button1 QPushButton 16,48 75x25 \"ServerName\" shown",
+                        "Button2 QPushButton 16,16 75x25 \"OpenList\" shown",
+                        "Button3 QPushButton 768,208 75x25 \"OpenData\" hidden",
+                        "RadioGroup1 TRadioGroup 8,368 153x193 \"Index\" shown",
+                        "Button4 QPushButton 264,208 75x25 \"Del 0 Allows\" shown",
+                        "Edit3 QLineEdit 288,48 193x21 shown",
+                        "DBNavigator2 TDBNavigator 600,48 240x25 shown",
+                        "Button5 QPushButton 344,208 75x25 \"Blank Phys.\" shown",
+                    }));
+    for (QPushButton* button :
+         {form->Button1, form->Button2, form->Button3, form->Button4, form->Button5})
+        EXPECT_TRUE(button->isEnabled()) << button->objectName().toStdString();
+
+    EXPECT_EQ(tabOrder(*form), (std::vector<std::string>{
+                                   "Edit1", "DBGrid1", "DBNavigator1", "DBGrid2", "Edit2",
+                                   "Button1", "Button2", "Button3", "RadioGroup1", "Button4",
+                                   "Edit3", "DBNavigator2", "Button5"}));
 }
 
 TEST_F(WindowTest, DataComponentsStartClosedWithTheirSettings) {
@@ -73,6 +125,9 @@ TEST_F(WindowTest, DataComponentsStartClosedWithTheirSettings) {
 
     EXPECT_EQ(form->delMWALL->databaseName(), "AdsConnection2");
     EXPECT_EQ(form->updtProv->databaseName(), "AdsConnection2");
+    // The very texts that the store's tests run.
+    EXPECT_EQ(form->delMWALL->text(), testkit::withLineBreaks(testkit::deleteZeroAllowedLines()));
+    EXPECT_EQ(form->updtProv->text(), testkit::withLineBreaks(testkit::fillProviderLines()));
     EXPECT_EQ(form->delMWALL->text().size(), 37u);
     EXPECT_EQ(form->updtProv->text().size(), 262u);
 

@@ -1,6 +1,7 @@
 // The window tests run inside one application object, as the program does.
+#include "InstallLoginDialog.h"
+
 #include "ui/Application.h"
-#include "ui/LoginDialog.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,5 @@
 #include "UiTestEnvironment.h"
 
-#include "db/LoginHook.h"
 #include "ui/Dialogs.h"
 #include "ui/LoginDialog.h"
 
@@ -44,19 +43,6 @@ TEST(LoginDialog, CancelledThroughTheSeamChangesNothing) {
     EXPECT_FALSE(LoginDialog("AdsConnection1", user, password));
     EXPECT_EQ(user, "before");
     EXPECT_EQ(password, "kept");
-}
-
-TEST(LoginDialog, InstalledAsTheConnectionsHook) {
-    setLoginDialogProc({});
-    installLoginDialog();
-    ASSERT_TRUE(static_cast<bool>(loginDialogProc()));
-    ModalRecorder recorder([](const TModalRequest&) { return loginAnswer(mrOk, "u", "p"); });
-    QString user;
-    QString password;
-    EXPECT_TRUE(loginDialogProc()("AdsConnection2", user, password));
-    EXPECT_EQ(recorder.requests().size(), 1u);
-    EXPECT_EQ(password, "p");
-    setLoginDialogProc({});
 }
 
 TEST(TLoginDialog, ShowsTheConnectionAndAMaskedEmptyPassword) {

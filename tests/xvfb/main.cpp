@@ -1,8 +1,9 @@
 // The real-window tests: one application object on the X display named by DISPLAY (xcb),
 // as the program runs; ctest starts each case on an Xvfb server of its own with a 1024 x 768
 // screen (run-on-xvfb.sh), without a window manager and with openbox. Listing needs no display.
+#include "InstallLoginDialog.h"
+
 #include "ui/Application.h"
-#include "ui/LoginDialog.h"
 
 #include <gtest/gtest.h>
 
