@@ -93,14 +93,18 @@ void parseDword(QStringView text, qsizetype pos, RegistryValue& value) {
         value.data += static_cast<char>((*number >> shift) & 0xFF);
 }
 
-// The type N of a text that begins "str(N):" or "hex(N):"; pos is set where the data begin.
-std::optional<std::uint32_t> readTypeTag(QStringView text, qsizetype& pos) {
-    pos = 4;
+using DataParser = void (*)(QStringView text, qsizetype pos, std::uint32_t type,
+                            RegistryValue& value);
+
+// Data after a "str(N):" or "hex(N):" tag, whose N is the value's type; `expected` names the
+// tag when it is malformed.
+void parseTagged(QStringView text, DataParser parse, const QString& expected,
+                 RegistryValue& value) {
+    qsizetype pos = 4;
     const auto type = readHex(text, pos, 8);
     if (!type || !text.sliced(pos).startsWith(u"):"))
-        return std::nullopt;
-    pos += 2;
-    return type;
+        return unreadable(value, expected);
+    parse(text, pos + 2, *type, value);
 }
 
 } // namespace
@@ -114,24 +118,16 @@ void parseValueData(QStringView text, RegistryValue& value) {
         return parseQuoted(text, 0, REG_SZ, value);
     if (text.startsWith(u"str:"))
         return parseQuoted(text, 4, REG_SZ, value);
-    if (text.startsWith(u"str(")) {
-        qsizetype pos = 0;
-        const auto type = readTypeTag(text, pos);
-        if (!type)
-            return unreadable(value, QStringLiteral("a string type such as str(2): was expected"));
-        return parseQuoted(text, pos, *type, value);
-    }
+    if (text.startsWith(u"str("))
+        return parseTagged(text, parseQuoted,
+                           QStringLiteral("a string type such as str(2): was expected"), value);
     if (text.startsWith(u"dword:"))
         return parseDword(text, 6, value);
     if (text.startsWith(u"hex:"))
         return parseHexBytes(text, 4, REG_BINARY, value);
-    if (text.startsWith(u"hex(")) {
-        qsizetype pos = 0;
-        const auto type = readTypeTag(text, pos);
-        if (!type)
-            return unreadable(value, QStringLiteral("a type such as hex(2): was expected"));
-        return parseHexBytes(text, pos, *type, value);
-    }
+    if (text.startsWith(u"hex("))
+        return parseTagged(text, parseHexBytes,
+                           QStringLiteral("a type such as hex(2): was expected"), value);
     unreadable(value, QStringLiteral("the data are of no known form"));
 }
 
