@@ -16,7 +16,7 @@ ALLOWED = {
     "winpath": {"ansi"},
     "config": {"rtl", "ansi"},
     "registry": {"rtl", "ansi"},
-    "store": {"winpath"},
+    "store": {"winpath", "ansi"},
     "db": {"rtl", "ansi"},
     "ads": {"db", "store", "rtl", "ansi"},
     "ui": {"rtl", "ansi"},

@@ -116,15 +116,14 @@ void TAdsConnection::connect() {
     const bool dictionary = isDictionary();
     if (dictionary) {
         if (m_loginPrompt) {
-            const ansi::CodePage& page = ansi::CodePage::current();
-            QString user = page.toUnicode(m_username);
+            QString user = ansi::CodePage::current().toUnicode(m_username);
             QString password;
             const TLoginDialogProc& ask = loginDialogProc();
             if (!ask || !ask(objectName(), user, password))
-                throw EDatabaseError("Cannot connect to database '" +
-                                     page.fromUnicode(objectName()) + "'");
-            m_username = page.fromUnicode(user);
-            m_password = page.fromUnicode(password);
+                throw EDatabaseError("Cannot connect to database '" + ansi::toAnsi(objectName()) +
+                                     "'");
+            m_username = ansi::toAnsi(user);
+            m_password = ansi::toAnsi(password);
         }
         options.user = m_username;
         options.password = m_password;

@@ -1,6 +1,16 @@
 #include "ads/AdsConnectionClient.h"
 
 #include "ads/AdsConnection.h"
+#include "ads/EADSDatabaseError.h"
+
+#include "ansi/CodePage.h"
+
+namespace {
+
+const char* const kNoConnection =
+    "One of the DatabaseName property or the AdsConnection property must have a value.";
+
+} // namespace
 
 TAdsConnectionClient::~TAdsConnectionClient() {
     unbindFromConnection();
@@ -41,6 +51,22 @@ TAdsConnection* TAdsConnectionClient::boundConnection() {
     if (connection)
         registerWith(connection);
     return connection;
+}
+
+std::string TAdsConnectionClient::componentName() {
+    return ansi::toAnsi(clientObject()->objectName());
+}
+
+TAdsConnection& TAdsConnectionClient::requireConnection(bool (*canOpenOn)(const std::string&)) {
+    TAdsConnection* connection = boundConnection();
+    if (!connection || (canOpenOn && !canOpenOn(connection->connectPath())))
+        throw EADSDatabaseError(componentName(), 0, kNoConnection);
+    return *connection;
+}
+
+void TAdsConnectionClient::connectOnDemand(TAdsConnection& connection) {
+    if (!connection.isConnected())
+        connection.setIsConnected(true);
 }
 
 void TAdsConnectionClient::registerWith(TAdsConnection* connection) {

@@ -10,6 +10,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <string>
+
 namespace store {
 class Connection;
 }
@@ -35,6 +37,14 @@ protected:
     // connection that DatabaseName names.
     virtual QObject* clientObject() = 0;
     virtual QObject* clientOwner() const = 0;
+    // The table's or query's name in the process's code page, as its error messages give it.
+    std::string componentName();
+    // The bound connection. Raises EADSDatabaseError "<component>: One of the DatabaseName
+    // property or the AdsConnection property must have a value." when none is bound, or when
+    // `canOpenOn` refuses the connection's connect path.
+    TAdsConnection& requireConnection(bool (*canOpenOn)(const std::string& connectPath) = nullptr);
+    // Connects the connection when it is not connected yet; it stays connected after the use.
+    static void connectOnDemand(TAdsConnection& connection);
     // Cuts the bond at once (the subclass's destructor, before its handles go).
     void unbindFromConnection() noexcept;
 

@@ -3,7 +3,6 @@
 #include "ads/AdsConnection.h"
 #include "ads/EADSDatabaseError.h"
 
-#include "ansi/CodePage.h"
 #include "store/Store.h"
 
 #include <limits>
@@ -31,18 +30,13 @@ void TAdsQuery::dropStoreHandles() noexcept {
 }
 
 void TAdsQuery::execSQL() {
-    const std::string component = ansi::CodePage::current().fromUnicode(objectName());
-    TAdsConnection* connection = boundConnection();
-    if (!connection)
-        throw EADSDatabaseError(
-            component, 0,
-            "One of the DatabaseName property or the AdsConnection property must have a value.");
-    if (!connection->isConnected())
-        connection->setIsConnected(true);
+    const std::string component = componentName();
+    TAdsConnection& connection = requireConnection();
+    connectOnDemand(connection);
+    store::Connection* on = connection.storeConnection();
 
     m_rowsAffected = -1;
     const std::string statementText = text();
-    store::Connection* on = connection->storeConnection();
     try {
         if (!m_statement || m_preparedText != statementText || m_preparedOn != on) {
             dropStoreHandles();

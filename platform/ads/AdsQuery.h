@@ -8,7 +8,6 @@
 #pragma once
 
 #include "ads/AdsConnectionClient.h"
-#include "ads/AdsTypes.h"
 
 #include <QObject>
 
@@ -34,9 +33,6 @@ public:
     void setSQL(std::vector<std::string> lines) { m_sql = std::move(lines); }
     std::string text() const; // every line followed by "\r\n"
 
-    TAdsTableTypes sourceTableType() const { return m_sourceTableType; }
-    void setSourceTableType(TAdsTableTypes type) { m_sourceTableType = type; }
-
     void execSQL();
     int rowsAffected() const { return m_rowsAffected; }
     bool active() const { return false; }
@@ -49,7 +45,6 @@ private:
     void dropStoreHandles() noexcept override;
 
     std::vector<std::string> m_sql;
-    TAdsTableTypes m_sourceTableType = ttAdsADT;
     int m_rowsAffected = -1;
     std::unique_ptr<store::Statement> m_statement;
     std::string m_preparedText;

@@ -11,13 +11,17 @@
 
 namespace {
 
-const char* const kNoConnection =
-    "One of the DatabaseName property or the AdsConnection property must have a value.";
 const char* const kDefaultIndexName = "ADS_DEFAULT";
 
 bool isDefaultIndexName(const std::string& name) {
     return QString::fromStdString(name).compare(QLatin1String(kDefaultIndexName),
                                                 Qt::CaseInsensitive) == 0;
+}
+
+// A folder that is empty is refused before any connect; a dictionary resolves the bare table
+// name, so a relative dictionary path ("MWDDF.ADD") opens from the current folder.
+bool namesTableFolder(const std::string& connectPath) {
+    return !tableFolder(connectPath).empty() || isDictionaryPath(connectPath);
 }
 
 TFieldType fieldTypeOf(store::ColumnKind kind) {
@@ -66,7 +70,7 @@ TAdsTable::~TAdsTable() {
 
 void TAdsTable::raiseStoreError(const std::exception& error) const {
     const auto* storeError = dynamic_cast<const store::StoreError*>(&error);
-    throw EADSDatabaseError(ansi::CodePage::current().fromUnicode(name()),
+    throw EADSDatabaseError(ansi::toAnsi(name()),
                             storeError ? storeError->code() : store::ErrGeneric, error.what());
 }
 
@@ -81,7 +85,7 @@ template <typename Call> auto TAdsTable::storeCall(Call call) const -> decltype(
 
 void TAdsTable::setTableName(const std::string& tableName) {
     if (active())
-        throw EADSDatabaseError(ansi::CodePage::current().fromUnicode(name()), 0,
+        throw EADSDatabaseError(ansi::toAnsi(name()), 0,
                                 "Cannot perform this operation on an open dataset");
     m_tableName = tableName;
 }
@@ -93,23 +97,18 @@ std::string TAdsTable::storeIndexName(const std::string& indexName) const {
 }
 
 std::vector<TFieldDef> TAdsTable::internalOpen() {
-    const std::string component = ansi::CodePage::current().fromUnicode(name());
-    TAdsConnection* connection = boundConnection();
-    const std::string connectPath = connection ? connection->connectPath() : std::string();
-    // A folder that is empty is refused before any connect; a dictionary resolves the bare
-    // table name, so a relative dictionary path ("MWDDF.ADD") opens from the current folder.
-    if (!connection || connectPath.empty() ||
-        (tableFolder(connectPath).empty() && !isDictionaryPath(connectPath)))
-        throw EADSDatabaseError(component, 0, kNoConnection);
-    if (!connection->isConnected())
-        connection->setIsConnected(true);
-    if (m_tableType != ttAdsADT && !connection->isDictionary())
+    const std::string component = componentName();
+    TAdsConnection& connection = requireConnection(namesTableFolder);
+    // The table lies where the path checked names it, whatever a BeforeConnect handler does.
+    const std::string connectPath = connection.connectPath();
+    connectOnDemand(connection);
+    if (m_tableType != ttAdsADT && !connection.isDictionary())
         throw EADSDatabaseError(component, store::ErrNotAStoreFile,
                                 "The table store opens ADT tables only");
 
     const std::string path = tablePath(connectPath, m_tableName);
     try {
-        m_table = connection->storeConnection()->openTable(path);
+        m_table = connection.storeConnection()->openTable(path);
         m_cursor = m_table->openCursor(storeIndexName(m_indexName));
     } catch (const store::StoreError& error) {
         m_cursor.reset();

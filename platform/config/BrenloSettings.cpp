@@ -18,13 +18,9 @@ namespace {
 
 constexpr int kDefaultCodePage = 1252;
 
-// The settings' own code page is not known while they are read: messages use the current one.
-std::string localText(const QString& text) {
-    return ansi::CodePage::current().fromUnicode(text);
-}
-
 } // namespace
 
+// The settings' own code page is not known while they are read: messages use the current one.
 BrenloSettings::BrenloSettings(const QString& filePath) : m_filePath(filePath) {
     // QSettings opens the file by its name and would wait on a named pipe or read a device
     // without end: the file is checked first, and the format's reader reads no more than
@@ -32,12 +28,13 @@ BrenloSettings::BrenloSettings(const QString& filePath) : m_filePath(filePath) {
     const rtl::RegularFile file(QFile::encodeName(filePath).toStdString(),
                                 config::kMaxSettingsFileBytes);
     if (!file.isOpen() && file.problem() != rtl::RegularFile::Problem::Missing)
-        throw ESettingsError("The settings file '" + localText(filePath) + "' " +
+        throw ESettingsError("The settings file '" + ansi::toAnsi(filePath) + "' " +
                              file.problemText() + ".");
     if (file.isOpen()) {
         QSettings settings(filePath, config::literalIniFormat());
         if (settings.status() != QSettings::NoError)
-            throw ESettingsError("The settings file '" + localText(filePath) + "' cannot be read.");
+            throw ESettingsError("The settings file '" + ansi::toAnsi(filePath) +
+                                 "' cannot be read.");
         for (const QString& key : settings.allKeys())
             m_values.insert(key.toLower(), settings.value(key).toString());
     }
@@ -47,8 +44,8 @@ BrenloSettings::BrenloSettings(const QString& filePath) : m_filePath(filePath) {
         bool isNumber = false;
         m_codePage = page.toInt(&isNumber);
         if (!isNumber)
-            throw ESettingsError("The setting Text/CodePage in '" + localText(filePath) +
-                                 "' must be a code page number, not '" + localText(page) + "'.");
+            throw ESettingsError("The setting Text/CodePage in '" + ansi::toAnsi(filePath) +
+                                 "' must be a code page number, not '" + ansi::toAnsi(page) + "'.");
     } else {
         m_codePage = kDefaultCodePage;
     }
@@ -56,7 +53,7 @@ BrenloSettings::BrenloSettings(const QString& filePath) : m_filePath(filePath) {
         ansi::CodePage check(m_codePage);
     } catch (const std::invalid_argument&) {
         throw ESettingsError("The code page " + std::to_string(m_codePage) + " set in '" +
-                             localText(filePath) + "' is not supported by this system.");
+                             ansi::toAnsi(filePath) + "' is not supported by this system.");
     }
 }
 

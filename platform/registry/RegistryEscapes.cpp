@@ -3,6 +3,28 @@
 namespace registry {
 namespace {
 
+bool isOctal(QChar c) {
+    return c.unicode() >= u'0' && c.unicode() <= u'7';
+}
+
+// The letters that stand after a backslash for a control character: BEL BS ESC FF LF CR TAB VT.
+struct SimpleEscape {
+    char16_t letter;
+    char16_t unit;
+};
+constexpr SimpleEscape kSimpleEscapes[] = {{u'a', 0x07}, {u'b', 0x08}, {u'e', 0x1B}, {u'f', 0x0C},
+                                           {u'n', 0x0A}, {u'r', 0x0D}, {u't', 0x09}, {u'v', 0x0B}};
+
+QChar simpleEscape(QChar c) {
+    for (const SimpleEscape& escape : kSimpleEscapes) {
+        if (c.unicode() == escape.letter)
+            return QChar(escape.unit);
+    }
+    return c;
+}
+
+} // namespace
+
 int hexDigit(QChar c) {
     const char16_t u = c.unicode();
     if (u >= u'0' && u <= u'9')
@@ -13,35 +35,6 @@ int hexDigit(QChar c) {
         return u - u'A' + 10;
     return -1;
 }
-
-bool isOctal(QChar c) {
-    return c.unicode() >= u'0' && c.unicode() <= u'7';
-}
-
-QChar simpleEscape(QChar c) {
-    switch (c.unicode()) {
-    case u'a':
-        return QChar(0x07);
-    case u'b':
-        return QChar(0x08);
-    case u'e':
-        return QChar(0x1B);
-    case u'f':
-        return QChar(0x0C);
-    case u'n':
-        return QChar(0x0A);
-    case u'r':
-        return QChar(0x0D);
-    case u't':
-        return QChar(0x09);
-    case u'v':
-        return QChar(0x0B);
-    default:
-        return c;
-    }
-}
-
-} // namespace
 
 bool readEscaped(QStringView text, qsizetype& pos, QChar terminator, QString& out) {
     while (pos < text.size()) {

@@ -9,6 +9,9 @@
 
 namespace registry {
 
+// The value of a hexadecimal digit (either case), or -1 for any other character.
+int hexDigit(QChar c);
+
 // Reads from `pos` (just after an opening quote, or after '[') up to the first unescaped
 // `terminator`, appending the unescaped text to `out`; on success `pos` is just past the
 // terminator. False when the terminator never comes.

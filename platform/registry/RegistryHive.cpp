@@ -119,8 +119,7 @@ RegistryHive RegistryHive::read(RegistryLines& lines, const QString& fileName,
         return hive;
     }
     if (bytes != kSignature)
-        throw ERegistryException("The registry file '" +
-                                 ansi::CodePage::current().fromUnicode(fileName) +
+        throw ERegistryException("The registry file '" + ansi::toAnsi(fileName) +
                                  "' cannot be read at line 1: it does not begin with \"" +
                                  kSignature.toStdString() + "\".");
 

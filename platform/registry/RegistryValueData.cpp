@@ -33,18 +33,8 @@ QByteArray utf16le(const QString& text) {
 std::optional<std::uint32_t> readHex(QStringView text, qsizetype& pos, int maxDigits) {
     std::uint32_t number = 0;
     int digits = 0;
-    while (digits < maxDigits && pos < text.size()) {
-        const char16_t u = text[pos].unicode();
-        std::uint32_t d;
-        if (u >= u'0' && u <= u'9')
-            d = u - u'0';
-        else if (u >= u'a' && u <= u'f')
-            d = u - u'a' + 10u;
-        else if (u >= u'A' && u <= u'F')
-            d = u - u'A' + 10u;
-        else
-            break;
-        number = number * 16 + d;
+    while (digits < maxDigits && pos < text.size() && hexDigit(text[pos]) >= 0) {
+        number = number * 16 + static_cast<std::uint32_t>(hexDigit(text[pos]));
         ++digits;
         ++pos;
     }
@@ -103,6 +93,20 @@ void parseDword(QStringView text, qsizetype pos, RegistryValue& value) {
         value.data += static_cast<char>((*number >> shift) & 0xFF);
 }
 
+using DataParser = void (*)(QStringView text, qsizetype pos, std::uint32_t type,
+                            RegistryValue& value);
+
+// Data after a "str(N):" or "hex(N):" tag, whose N is the value's type; `expected` names the
+// tag when it is malformed.
+void parseTagged(QStringView text, DataParser parse, const QString& expected,
+                 RegistryValue& value) {
+    qsizetype pos = 4;
+    const auto type = readHex(text, pos, 8);
+    if (!type || !text.sliced(pos).startsWith(u"):"))
+        return unreadable(value, expected);
+    parse(text, pos + 2, *type, value);
+}
+
 } // namespace
 
 bool isHexData(QStringView text) {
@@ -114,24 +118,16 @@ void parseValueData(QStringView text, RegistryValue& value) {
         return parseQuoted(text, 0, REG_SZ, value);
     if (text.startsWith(u"str:"))
         return parseQuoted(text, 4, REG_SZ, value);
-    if (text.startsWith(u"str(")) {
-        qsizetype pos = 4;
-        const auto type = readHex(text, pos, 8);
-        if (!type || !text.sliced(pos).startsWith(u"):"))
-            return unreadable(value, QStringLiteral("a string type such as str(2): was expected"));
-        return parseQuoted(text, pos + 2, *type, value);
-    }
+    if (text.startsWith(u"str("))
+        return parseTagged(text, parseQuoted,
+                           QStringLiteral("a string type such as str(2): was expected"), value);
     if (text.startsWith(u"dword:"))
         return parseDword(text, 6, value);
     if (text.startsWith(u"hex:"))
         return parseHexBytes(text, 4, REG_BINARY, value);
-    if (text.startsWith(u"hex(")) {
-        qsizetype pos = 4;
-        const auto type = readHex(text, pos, 8);
-        if (!type || !text.sliced(pos).startsWith(u"):"))
-            return unreadable(value, QStringLiteral("a type such as hex(2): was expected"));
-        return parseHexBytes(text, pos + 2, *type, value);
-    }
+    if (text.startsWith(u"hex("))
+        return parseTagged(text, parseHexBytes,
+                           QStringLiteral("a type such as hex(2): was expected"), value);
     unreadable(value, QStringLiteral("the data are of no known form"));
 }
 

@@ -13,10 +13,6 @@ QString unicode(const std::string& text) {
     return ansi::CodePage::current().toUnicode(text);
 }
 
-std::string ansiText(const QString& text) {
-    return ansi::CodePage::current().fromUnicode(text);
-}
-
 // UTF-16LE units up to the first NUL, or all of them; an odd last byte is no unit.
 QString stringData(const QByteArray& data) {
     QString text;
@@ -75,13 +71,13 @@ std::string TRegIniFile::ReadString(const std::string& section, const std::strin
 
     const registry::RegistryValue& value = found.value();
     if (value.unreadable)
-        throw ERegistryException("The registry file '" + ansiText(m_fileName) +
+        throw ERegistryException("The registry file '" + ansi::toAnsi(m_fileName) +
                                  "' cannot be read at line " + std::to_string(value.line) +
                                  ": the data of '" + ident + "' are unreadable (" +
-                                 ansiText(value.problem) + ").");
+                                 ansi::toAnsi(value.problem) + ").");
     if (value.data.isEmpty())
         return std::string();
     if (value.type != registry::REG_SZ && value.type != registry::REG_EXPAND_SZ)
         throw ERegistryException("Invalid data type for '" + ident + "'");
-    return ansiText(stringData(value.data));
+    return ansi::toAnsi(stringData(value.data));
 }

@@ -29,7 +29,6 @@ public:
 
     // True while the object holds its key (the key exists in a readable file).
     bool holdsKey() const { return m_holdsKey; }
-    std::string FileName() const { return m_keyName; }
 
     // The string value `ident` of the subkey `section`; the default when the key, the section
     // or the value is missing; the empty text for data of zero length; for a string or

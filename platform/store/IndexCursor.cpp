@@ -132,24 +132,21 @@ void IndexCursor::collect(const std::vector<Seek>& seeks, const std::vector<Valu
     }
 }
 
-std::vector<Row> IndexCursor::first(int n)
-{
+std::vector<Row> IndexCursor::fromEnd(int n, bool forward) {
     std::vector<Row> rows;
     if (n > 0)
-        collect({{0, Bound::None, true}}, {}, 0, n, rows);
+        collect({{0, Bound::None, forward}}, {}, 0, n, rows);
     m_readAhead.clear();
-    m_readAhead.remember(rows.empty() ? nullptr : &rows.back(), true, ReadAhead::Clock::now());
+    m_readAhead.remember(rows.empty() ? nullptr : &rows.back(), forward, ReadAhead::Clock::now());
     return rows;
 }
 
-std::vector<Row> IndexCursor::last(int n)
-{
-    std::vector<Row> rows;
-    if (n > 0)
-        collect({{0, Bound::None, false}}, {}, 0, n, rows);
-    m_readAhead.clear();
-    m_readAhead.remember(rows.empty() ? nullptr : &rows.back(), false, ReadAhead::Clock::now());
-    return rows;
+std::vector<Row> IndexCursor::first(int n) {
+    return fromEnd(n, true);
+}
+
+std::vector<Row> IndexCursor::last(int n) {
+    return fromEnd(n, false);
 }
 
 std::vector<Row> IndexCursor::walk(const Row& from, int n, bool forward)

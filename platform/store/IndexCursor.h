@@ -54,6 +54,8 @@ private:
     SqliteStatement& statementFor(const Seek& seek, const std::vector<Value>& key, bool counting);
     int bindSeek(SqliteStatement& statement, const Seek& seek, const std::vector<Value>& key, RowId id);
     std::vector<Row> walk(const Row& from, int n, bool forward);
+    // The first n rows (forward) or the last n, nearest the end first; a new read-ahead starts.
+    std::vector<Row> fromEnd(int n, bool forward);
     void collect(const std::vector<Seek>& seeks, const std::vector<Value>& key, RowId id, int n,
                  std::vector<Row>& rows);
 

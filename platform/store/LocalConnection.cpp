@@ -1,9 +1,9 @@
 #include "store/LocalConnection.h"
 
+#include "ansi/CodePage.h"
 #include "store/ConnectionLocks.h"
 #include "store/LocalStatement.h"
 #include "store/LocalTable.h"
-#include "store/TableNames.h"
 #include "winpath/WinPath.h"
 
 #include <cctype>
@@ -55,6 +55,10 @@ std::string withTableExtension(std::string_view path)
 
 } // namespace
 
+bool isDictionaryPath(std::string_view connectPath) {
+    return ansi::upperAscii(connectPath).find(".ADD") != std::string::npos;
+}
+
 std::unique_ptr<Connection> Connection::connect(const ConnectOptions& options)
 {
     return std::make_unique<LocalConnection>(options);
@@ -65,7 +69,7 @@ LocalConnection::LocalConnection(const ConnectOptions& options)
 {
     if ((options.serverTypes & ServerLocal) == 0)
         throw StoreError(ErrNoServerType, "No server of the allowed kinds is available (only the local server exists)");
-    if (upperAscii(options.path).find(".ADD") != std::string::npos) {
+    if (isDictionaryPath(options.path)) {
         const std::string native = winpath::toNative(options.path);
         if (!isRegularFile(native))
             throw StoreError(ErrDictionaryNotFound, "The data dictionary '" + options.path + "' does not exist");

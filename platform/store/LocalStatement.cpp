@@ -1,5 +1,6 @@
 #include "store/LocalStatement.h"
 
+#include "ansi/CodePage.h"
 #include "store/SqlName.h"
 #include "store/SqliteStatement.h"
 #include "store/SqliteTransaction.h"
@@ -51,13 +52,13 @@ LocalStatement::LocalStatement(std::string_view sql, const TableFileResolver& re
 {
     const StatementText text(sql);
     m_givesRowCount = text.givesRowCount();
-    const std::string written = upperAscii(text.writtenTable());
+    const std::string written = ansi::upperAscii(text.writtenTable());
 
     std::vector<std::string> givenNames; // as the statement names each file's table
     for (const std::string& name : text.candidateTableNames()) {
         if (const auto file = resolve(name)) {
             m_files.push_back(*file);
-            givenNames.push_back(upperAscii(bareTableName(name)));
+            givenNames.push_back(ansi::upperAscii(bareTableName(name)));
             if (givenNames.back() == written)
                 m_target = *file;
         }
@@ -84,7 +85,7 @@ LocalStatement::LocalStatement(std::string_view sql, const TableFileResolver& re
         }
         if (inFile.empty())
             throw StoreError(ErrNotAStoreFile, "Not a table of this store: " + m_files[i]);
-        if (upperAscii(inFile) != givenNames[i])
+        if (ansi::upperAscii(inFile) != givenNames[i])
             fileTableNames.emplace(givenNames[i], inFile);
         m_rowLocks->watch(schemaName(i), inFile, m_files[i]);
     }

@@ -1,5 +1,7 @@
 #include "store/SqlTokenizer.h"
 
+#include "ansi/CodePage.h"
+
 #include <cctype>
 
 namespace store {
@@ -33,7 +35,7 @@ bool SqlToken::isWord(std::string_view upperWord) const
     if (kind != Kind::Word || text.size() != upperWord.size())
         return false;
     for (std::size_t i = 0; i < text.size(); ++i)
-        if (std::toupper(static_cast<unsigned char>(text[i])) != upperWord[i])
+        if (ansi::upperAscii(text[i]) != upperWord[i])
             return false;
     return true;
 }

@@ -1,5 +1,6 @@
 #include "store/StatementText.h"
 
+#include "ansi/CodePage.h"
 #include "store/SqlName.h"
 #include "store/TableNames.h"
 
@@ -45,7 +46,7 @@ std::vector<std::string> StatementText::candidateTableNames() const
         if (k > 0 && m_tokens[at[k - 1]].is('.'))
             continue; // a column after its qualifier
         const std::string name = bareTableName(token.name());
-        if (seen.insert(upperAscii(name)).second)
+        if (seen.insert(ansi::upperAscii(name)).second)
             names.push_back(name);
     }
     return names;
@@ -94,13 +95,13 @@ std::string StatementText::forSqlite(const std::map<std::string, std::string>& t
         if (k < at.size() && m_tokens[at[k]].isName()) {
             while (k + 2 < at.size() && m_tokens[at[k + 1]].is('.') && m_tokens[at[k + 2]].isName())
                 k += 2; // schema.table: the table is the last name
-            targets.insert(upperAscii(bareTableName(m_tokens[at[k]].name())));
+            targets.insert(ansi::upperAscii(bareTableName(m_tokens[at[k]].name())));
             ++k;
         }
         if (k < at.size() && m_tokens[at[k]].isWord("AS"))
             ++k;
         if (k < at.size() && m_tokens[at[k]].isName() && !m_tokens[at[k]].isWord("SET"))
-            targets.insert(upperAscii(m_tokens[at[k++]].name()));
+            targets.insert(ansi::upperAscii(m_tokens[at[k++]].name()));
         if (k < at.size() && m_tokens[at[k]].isWord("SET")) {
             ++k;
             bool atTarget = true;
@@ -109,9 +110,10 @@ std::string StatementText::forSqlite(const std::map<std::string, std::string>& t
                 const SqlToken& token = m_tokens[at[k]];
                 if (depth == 0 && isClauseEnd(token))
                     break;
-                if (atTarget && depth == 0 && k + 3 < at.size() && token.isName() && m_tokens[at[k + 1]].is('.') &&
-                    m_tokens[at[k + 2]].isName() && m_tokens[at[k + 3]].is('=') &&
-                    targets.count(upperAscii(bareTableName(token.name())))) {
+                if (atTarget && depth == 0 && k + 3 < at.size() && token.isName() &&
+                    m_tokens[at[k + 1]].is('.') && m_tokens[at[k + 2]].isName() &&
+                    m_tokens[at[k + 3]].is('=') &&
+                    targets.count(ansi::upperAscii(bareTableName(token.name())))) {
                     for (std::size_t i = at[k]; i <= at[k + 1]; ++i)
                         dropped[i] = true;
                 }
@@ -134,7 +136,7 @@ std::string StatementText::forSqlite(const std::map<std::string, std::string>& t
         // A name right after '.' is a column, never a table.
         const bool afterDot = i > 0 && m_tokens[i - 1].is('.');
         const auto renamed = token.isName() && !afterDot
-                                 ? tableNames.find(upperAscii(bareTableName(token.name())))
+                                 ? tableNames.find(ansi::upperAscii(bareTableName(token.name())))
                                  : tableNames.end();
         if (renamed != tableNames.end())
             text += quoted(renamed->second);

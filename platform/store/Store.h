@@ -149,12 +149,14 @@ struct ConnectOptions {
     unsigned serverTypes = ServerLocal | ServerRemote;
 };
 
-enum class TableType { Adt, Dictionary };
+// A connect path names a data dictionary when its text, upper-cased, contains ".ADD" anywhere;
+// any other names a folder of free tables.
+bool isDictionaryPath(std::string_view connectPath);
 
 class Connection {
 public:
-    // Connects to a folder of free tables (the path names a folder) or to a data dictionary
-    // (its upper-cased path contains ".ADD"). Throws StoreError.
+    // Connects to a folder of free tables or to a data dictionary (isDictionaryPath). Throws
+    // StoreError.
     static std::unique_ptr<Connection> connect(const ConnectOptions& options);
     virtual ~Connection() = default;
     virtual bool isDictionary() const = 0;

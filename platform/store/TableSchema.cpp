@@ -1,14 +1,14 @@
 #include "store/TableSchema.h"
 
+#include "ansi/CodePage.h"
 #include "store/SqlName.h"
+#include "store/SqlTokenizer.h"
 #include "store/SqliteDatabase.h"
 #include "store/SqliteStatement.h"
-#include "store/SqlTokenizer.h"
 
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <cctype>
 
 namespace store {
 
@@ -17,7 +17,7 @@ namespace {
 bool sameName(std::string_view a, std::string_view b)
 {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
+               return ansi::upperAscii(x) == ansi::upperAscii(y);
            });
 }
 

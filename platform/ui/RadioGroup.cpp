@@ -117,7 +117,6 @@ void TRadioGroup::showChoice() {
 }
 
 void TRadioGroup::raiseClick() {
-    emit itemIndexChanged(m_itemIndex);
     if (!OnClick)
         return;
     if (Application)

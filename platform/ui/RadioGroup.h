@@ -44,9 +44,6 @@ public:
     QRect frameRect() const;
     QRect captionRect() const;
 
-signals:
-    void itemIndexChanged(int index);
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;

@@ -9,13 +9,10 @@
 
 #include <algorithm>
 
-#ifdef BRENLO_HAVE_XCB
 #include <xcb/xcb.h>
-#endif
 
 namespace {
 
-#ifdef BRENLO_HAVE_XCB
 // The X window that an event of the window's own is about, or 0 for any other event: the
 // window manager's framing (reparenting, the frame extents property, the configure it sends
 // and the mapping) is what tells the frame.
@@ -33,7 +30,6 @@ xcb_window_t windowOfFrameEvent(const xcb_generic_event_t* event) {
         return 0;
     }
 }
-#endif
 
 } // namespace
 
@@ -140,16 +136,11 @@ bool TScreenCentring::eventFilter(QObject* watched, QEvent* event) {
 
 bool TScreenCentring::nativeEventFilter(const QByteArray& eventType, void* message,
                                         qintptr* /*result*/) {
-#ifdef BRENLO_HAVE_XCB
     if (eventType != "xcb_generic_event_t" || !m_window->internalWinId())
         return false;
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
     if (windowOfFrameEvent(event) == static_cast<xcb_window_t>(m_window->internalWinId()))
         QMetaObject::invokeMethod(this, [this] { placeAgainIfTheFrameChanged(); },
                                   Qt::QueuedConnection);
-#else
-    (void)eventType;
-    (void)message;
-#endif
     return false;
 }

@@ -113,7 +113,7 @@ void setDriveMap(std::map<char, std::string> map)
 {
     std::map<char, std::string> upper;
     for (auto& [letter, folder] : map)
-        upper[static_cast<char>(std::toupper(static_cast<unsigned char>(letter)))] = std::move(folder);
+        upper[ansi::upperAscii(letter)] = std::move(folder);
     drives() = std::move(upper);
 }
 
@@ -125,7 +125,7 @@ std::string toNative(std::string_view windowsPath)
     std::string_view rest = windowsPath;
     bool hasDrive = false;
     if (rest.size() >= 2 && std::isalpha(static_cast<unsigned char>(rest[0])) && rest[1] == ':') {
-        const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(rest[0])));
+        const char letter = ansi::upperAscii(rest[0]);
         const auto found = drives().find(letter);
         if (found != drives().end()) {
             base = found->second.empty() ? std::string("/") : found->second;
