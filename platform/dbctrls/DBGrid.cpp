@@ -4,12 +4,12 @@
 #include "db/DataSource.h"
 #include "db/Field.h"
 #include "dbctrls/DBGridModel.h"
+#include "dbctrls/DeleteQuestion.h"
 #include "dbctrls/GridCellEditor.h"
 #include "dbctrls/GridCellView.h"
 #include "dbctrls/GridIndicatorHeader.h"
 #include "dbctrls/GridVerticalScroller.h"
 #include "dbctrls/GuardedAction.h"
-#include "ui/Dialogs.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -653,7 +653,7 @@ bool TDBGrid::deleteRow() {
     if (!canEdit() || dataSet->isEmpty())
         return false;
     return runGuarded([&] {
-        if (MessageDlg("Delete record?", TMsgDlgType::mtConfirmation, mbOK | mbCancel) != mrOk)
+        if (!askDeleteRecord())
             return;
         closeEditor();
         // A new row is not in the table yet: deleting it is dropping it.
