@@ -133,6 +133,11 @@ bool TDBGrid::canEdit() const {
     return dataSet && dataSet->canModify();
 }
 
+bool TDBGrid::isBlankNewRow() const {
+    const TDataSet* dataSet = activeDataSet();
+    return dataSet && dataSet->state() == TDataSetState::dsInsert && !dataSet->modified();
+}
+
 // --- what the grid shows ---------------------------------------------------------------------
 
 int TDBGrid::columnCount() const {
@@ -404,15 +409,7 @@ bool TDBGrid::handleGridKey(QKeyEvent* e) {
     TField* field = selectedField();
     if (!canEdit() || !field || field->readOnly() || !field->isValidChar(text.at(0)))
         return true; // taken, so that it does not reach the window
-    const bool editing = runGuarded([&] {
-        if (dataSet->state() == TDataSetState::dsBrowse) {
-            if (dataSet->isEmpty())
-                dataSet->append();
-            else
-                dataSet->edit();
-        }
-    });
-    if (editing)
+    if (beginTyping())
         openEditor(text);
     return true;
 }
@@ -502,7 +499,7 @@ bool TDBGrid::moveToShownRow(int row) {
     return runGuarded([&] {
         // A blank new row goes first, so that the rows above it stand where they were
         // clicked; any other pending row is posted by the move itself.
-        if (dataSet->state() == TDataSetState::dsInsert && !dataSet->modified()) {
+        if (isBlankNewRow()) {
             const int blank = m_link.activeRecord();
             dataSet->cancel();
             if (row > blank)
@@ -544,7 +541,7 @@ void TDBGrid::onFocusChanged(QWidget* old, QWidget* now) {
     if (!wasInside || isInside || !now || now->window() != window())
         return;
     TDataSet* dataSet = activeDataSet();
-    if (dataSet && dataSet->state() == TDataSetState::dsInsert && !dataSet->modified()) {
+    if (isBlankNewRow()) {
         closeEditor();
         runGuarded([&] { dataSet->cancel(); });
     }
@@ -560,7 +557,7 @@ bool TDBGrid::moveUp() {
     if (!dataSet || !leaveEditorForMove())
         return false;
     return runGuarded([&] {
-        if (dataSet->state() == TDataSetState::dsInsert && !dataSet->modified() && dataSet->eof())
+        if (isBlankNewRow() && dataSet->eof())
             dataSet->cancel(); // the blank appended row is dropped; the row above is current
         else
             m_scroller->moveBy(-1);
@@ -572,7 +569,7 @@ bool TDBGrid::moveDown() {
     if (!dataSet || !leaveEditorForMove())
         return false;
     return runGuarded([&] {
-        if (dataSet->state() == TDataSetState::dsInsert && !dataSet->modified()) {
+        if (isBlankNewRow()) {
             // A blank new row: at the end nothing follows it; inside the table the row below
             // it comes back to its place.
             if (!dataSet->eof())
@@ -724,17 +721,26 @@ void TDBGrid::placeEditor() {
         m_editor->setGeometry(cell);
 }
 
-void TDBGrid::onEditorTyped() {
+bool TDBGrid::beginTyping() {
     TDataSet* dataSet = activeDataSet();
-    if (!dataSet || dataSet->state() != TDataSetState::dsBrowse)
-        return;
-    const bool editing = runGuarded([&] {
+    if (!dataSet)
+        return false;
+    return runGuarded([&] {
+        if (dataSet->state() != TDataSetState::dsBrowse)
+            return; // already in edit or insert
+        // An empty table has no row to edit: the typing starts a new one.
         if (dataSet->isEmpty())
             dataSet->append();
         else
             dataSet->edit();
     });
-    if (!editing) {
+}
+
+void TDBGrid::onEditorTyped() {
+    TDataSet* dataSet = activeDataSet();
+    if (!dataSet || dataSet->state() != TDataSetState::dsBrowse)
+        return;
+    if (!beginTyping()) {
         m_editor->undo();
         closeEditor();
     }

@@ -77,6 +77,9 @@ protected:
 private:
     TDataSet* activeDataSet() const;
     bool canEdit() const;
+    // A row inserted or appended that nothing has been typed into yet: the grid drops it when
+    // the operator moves off it or leaves the grid, rather than post an empty row.
+    bool isBlankNewRow() const;
 
     // Following the data set.
     void onActiveChanged();
@@ -119,6 +122,10 @@ private:
     void placeEditor();
     bool leaveEditorForMove();
     void onEditorTyped();
+    // What the first character typed into a cell does: puts the data set into edit, or appends
+    // a row when the table is empty; nothing when a row is pending already. Guarded; true when
+    // the data set is ready to take the text.
+    bool beginTyping();
 
     TControlDataLink m_link;
     TDBGridModel* m_model;
