@@ -2,9 +2,13 @@
 // row: the window holds only as many rows as fit, which the grid sets as its link's
 // bufferCount), one column per field titled by the field's name, an indicator beside the
 // current row, and lets the operator move, edit, insert and delete rows as a desktop grid does.
-// The grid's current row is always the data set's current row; the grid's own state is only the
-// selected column and the in-place editor. Every action that calls the data set runs guarded,
-// so that a database error goes to the error box and the grid stays usable.
+//
+// Invariants: the grid holds no rows of its own, and its current row is always the data set's
+// current row; beyond the selected column (kept within the columns) and the in-place editor it
+// keeps only bookkeeping (the wheel's part of a notch, the flags of a sync in progress). The
+// editor is open only on the row it was opened on: a move to another row closes it. Every
+// action that calls the data set runs guarded, so that a database error goes to the error box
+// and the grid stays usable.
 //
 // Keys: Up/Down, PageUp/PageDown, Ctrl+Home/Ctrl+End move the data set (Down on the last row
 // appends); Left/Right, Home/End, Tab/Shift+Tab move between cells (Tab past the last cell goes
@@ -15,6 +19,10 @@
 // row left blank.
 //
 // The grid's border is its own: the cells and both scroll bars stand inside it.
+//
+// One class over three files, by job: DBGrid.cpp builds the grid and follows the data set,
+// DBGridInput.cpp turns keys, clicks, the wheel and focus changes into actions, and
+// DBGridActions.cpp holds the actions (moves, insert, delete, the cell editor).
 #pragma once
 
 #include "dbctrls/ControlDataLink.h"
@@ -42,7 +50,7 @@ public:
     TDataSource* dataSource() const { return m_link.dataSource(); }
     void setDataSource(TDataSource* source);
 
-    // Columns as shown: one per visible field of the data set, in field order.
+    // Columns as shown: one per field of the data set, in field order.
     int columnCount() const;
     TField* columnField(int column) const;
     QString columnTitle(int column) const;
@@ -77,8 +85,11 @@ protected:
 private:
     TDataSet* activeDataSet() const;
     bool canEdit() const;
+    // A row inserted or appended that nothing has been typed into yet: the grid drops it when
+    // the operator moves off it or leaves the grid, rather than post an empty row.
+    bool isBlankNewRow() const;
 
-    // Following the data set.
+    // Following the data set (DBGrid.cpp).
     void onActiveChanged();
     void onDataSetChanged();
     void onRecordChanged(TField* field);
@@ -93,7 +104,7 @@ private:
     void updateBufferCount();
     void updateRowHeight();
 
-    // The operator's input.
+    // The operator's input (DBGridInput.cpp).
     bool handleGridKey(QKeyEvent* e);
     bool handleEditorKey(QKeyEvent* e);
     bool handleRowKey(int key, bool ctrl);
@@ -102,7 +113,7 @@ private:
     bool handleWheel(QWheelEvent* e);
     void onFocusChanged(QWidget* old, QWidget* now);
 
-    // Actions; each is guarded and returns true when it ran to its end.
+    // Actions (DBGridActions.cpp); each is guarded and returns true when it ran to its end.
     bool moveUp();
     bool moveDown();
     bool moveRows(int distance);
@@ -119,6 +130,10 @@ private:
     void placeEditor();
     bool leaveEditorForMove();
     void onEditorTyped();
+    // What the first character typed into a cell does: puts the data set into edit, or appends
+    // a row when the table is empty; nothing when a row is pending already. Guarded; true when
+    // the data set is ready to take the text.
+    bool beginTyping();
 
     TControlDataLink m_link;
     TDBGridModel* m_model;

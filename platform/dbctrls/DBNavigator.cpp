@@ -2,8 +2,8 @@
 
 #include "db/DataSet.h"
 #include "db/DataSource.h"
+#include "dbctrls/DeleteQuestion.h"
 #include "dbctrls/GuardedAction.h"
-#include "ui/Dialogs.h"
 
 #include <QHBoxLayout>
 #include <QToolButton>
@@ -131,8 +131,7 @@ void TDBNavigator::btnClick(TNavigateBtn which) {
             dataSet->insert();
             break;
         case TNavigateBtn::nbDelete:
-            if (!m_confirmDelete ||
-                MessageDlg("Delete record?", TMsgDlgType::mtConfirmation, mbOK | mbCancel) == mrOk)
+            if (!m_confirmDelete || askDeleteRecord())
                 dataSet->remove();
             break;
         case TNavigateBtn::nbEdit:

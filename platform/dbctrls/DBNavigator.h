@@ -1,11 +1,12 @@
 // TDBNavigator: the bar of ten buttons that move and edit its data set (first, prior, next,
 // last, insert, delete, edit, post, cancel, refresh). Each button is enabled only where it can
 // act: all off while the data set is closed; first/prior off at the beginning of the table,
-// next/last off at its end; insert in browse state when the data set can be changed, delete
-// and edit then too when there is a row; post and cancel only while editing or inserting;
-// refresh in browse state. The buttons take no focus, so Tab never reaches them. Delete asks
-// "Delete record?" first (ConfirmDelete). Every click runs guarded: a failure goes to the
-// error box.
+// next/last off at its end; insert whenever the data set can be changed, and delete and edit
+// then too when there is a row (edit in browse state only; insert and delete also while a row
+// is pending, which the data set ends first); post and cancel only while editing or inserting;
+// refresh always. The buttons take no focus, so Tab never reaches them. Delete asks "Delete
+// record?" first (ConfirmDelete), the same question the grid asks. Every click runs guarded: a
+// failure goes to the error box.
 #pragma once
 
 #include "dbctrls/ControlDataLink.h"
