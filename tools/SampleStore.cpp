@@ -108,7 +108,7 @@ void writeTransactions(const std::string& path, std::int64_t count, std::int64_t
         row[0] = chartNumber(chart(random));
         row[1] = std::int64_t{caseNumber(random)};
         row[2] = dateText(random);
-        row[3] = Value{};
+        row[3] = std::monostate{}; // the writer fills the entry number
         row[4] = kind == 0 ? Value{} : kind == 1 ? Value{std::string()} : Value{providerCode(provider(random))};
         row[5] = procedureCode(procedure(random));
         row[6] = std::string(kTypes[type(random)]);

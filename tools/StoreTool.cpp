@@ -216,8 +216,7 @@ int runDefaultIndex(const QStringList& arguments)
     parser.addPositionalArgument("INDEX", "The index; left out with --none.");
     parser.addOption({"none", "The table gets no default index."});
     int exitCode = 0;
-    QStringList probe = arguments;
-    const bool none = probe.contains("--none");
+    const bool none = arguments.contains("--none");
     if (!parse(parser, "default-index", arguments, none ? 2 : 3, exitCode))
         return exitCode;
     const QStringList values = parser.positionalArguments();

@@ -1,5 +1,8 @@
 #include "ansi/CodePage.h"
 
+#include "testkit/Bytes.h"
+#include "testkit/ScopedCodePage.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -8,12 +11,7 @@
 
 namespace {
 
-std::string bytes(std::initializer_list<unsigned> values) {
-    std::string s;
-    for (unsigned v : values)
-        s += static_cast<char>(v);
-    return s;
-}
+using testkit::bytes;
 
 struct UpperCase {
     int page;
@@ -150,10 +148,11 @@ TEST(CodePage, UnknownNumberIsRefused) {
 TEST(CodePage, CurrentDefaultsTo1252AndFollowsSetCurrent) {
     EXPECT_EQ(ansi::CodePage::current().number(), 1252);
     const ansi::CodePage& current = ansi::CodePage::current();
-    ansi::CodePage::setCurrent(1251);
-    EXPECT_EQ(current.number(), 1251);
-    EXPECT_EQ(ansi::CodePage::current().upper(static_cast<unsigned char>(0xE0)), 0xC0);
-    ansi::CodePage::setCurrent(1252);
+    {
+        const testkit::ScopedCodePage cyrillic(1251);
+        EXPECT_EQ(current.number(), 1251);
+        EXPECT_EQ(ansi::CodePage::current().upper(static_cast<unsigned char>(0xE0)), 0xC0);
+    }
     EXPECT_EQ(ansi::CodePage::current().number(), 1252);
 }
 

@@ -4,32 +4,18 @@
 // keeps its length in bytes.
 #include "ansi/CodePage.h"
 #include "rtl/StrUtils.h"
+#include "testkit/Bytes.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace {
 
-std::string bytes(std::initializer_list<unsigned> values) {
-    std::string s;
-    for (unsigned v : values)
-        s += static_cast<char>(v);
-    return s;
-}
-
-std::string hex(const std::string& s) {
-    static const char digits[] = "0123456789ABCDEF";
-    std::string out;
-    for (char c : s) {
-        const auto b = static_cast<unsigned char>(c);
-        out += digits[b >> 4];
-        out += digits[b & 0xF];
-        out += ' ';
-    }
-    return out;
-}
+using testkit::bytes;
+using testkit::hex;
 
 struct UpperCase {
     int page;
@@ -137,6 +123,18 @@ void PrintTo(const Replacement& c, std::ostream* os) {
 
 class DoubleByteReplace : public ::testing::TestWithParam<Replacement> {};
 
+// The same cases on each of `pages`.
+std::vector<Replacement> onEachPage(std::initializer_list<int> pages,
+                                    std::initializer_list<Replacement> cases) {
+    std::vector<Replacement> all;
+    for (const int page : pages)
+        for (Replacement c : cases) {
+            c.page = page;
+            all.push_back(c);
+        }
+    return all;
+}
+
 TEST_P(DoubleByteReplace, MatchesAcrossCaseByWholeCharacters) {
     const auto& c = GetParam();
     const ansi::CodePage page(c.page);
@@ -153,6 +151,15 @@ TEST_P(DoubleByteReplace, MatchesAcrossCaseByWholeCharacters) {
     EXPECT_EQ(hex(result), hex(page.fromUnicode(QString::fromUtf8(c.expected)))) << c.what;
 }
 
+// Greek and Cyrillic letters, which every page here holds in two bytes with their capitals (on
+// 932 the capital of yeru ends in the byte 0x5C).
+INSTANTIATE_TEST_SUITE_P(
+    EveryPage, DoubleByteReplace,
+    ::testing::ValuesIn(onEachPage({932, 936, 949},
+                                   {Replacement{0, "αβγ\\δ", "ΒΓ\\", "x", "αxδ", "Greek"},
+                                    Replacement{0, "путь\\данные", "ДАННЫЕ", "data",
+                                                "путь\\data", "Cyrillic"}})));
+
 INSTANTIATE_TEST_SUITE_P(
     Table, DoubleByteReplace,
     ::testing::Values(
@@ -160,9 +167,6 @@ INSTANTIATE_TEST_SUITE_P(
                     "full-width small letters found by their capitals"},
         Replacement{932, "C:\\ＤＡＴＡ\\P1", "ｄａｔａ", "new", "C:\\new\\P1",
                     "full-width capitals found by small letters"},
-        Replacement{932, "αβγ\\δ", "ΒΓ\\", "x", "αxδ", "Greek"},
-        Replacement{932, "путь\\данные", "ДАННЫЕ", "data", "путь\\data",
-                    "Cyrillic; the capital of yeru ends in the byte 0x5C"},
         Replacement{932, "Ы\\x", "\\", "/", "Ы/x",
                     "the trail byte 0x5C of yeru is no backslash"},
         Replacement{932, "ソ\\表\\", "\\", "/", "ソ/表\\",
@@ -172,8 +176,6 @@ INSTANTIATE_TEST_SUITE_P(
 
         Replacement{936, "D:\\ｄａｔａ", "ＤＡＴＡ", "NEW", "D:\\NEW",
                     "full-width small letters found by their capitals"},
-        Replacement{936, "αβγ\\δ", "ΒΓ\\", "x", "αxδ", "Greek"},
-        Replacement{936, "путь\\данные", "ДАННЫЕ", "data", "путь\\data", "Cyrillic"},
         Replacement{936, "乗\\x", "\\", "/", "乗/x",
                     "the trail byte 0x5C of a hanzi is no backslash"},
         Replacement{936, "pīn\\yīn", "PīN", "x", "x\\yīn",
@@ -182,8 +184,6 @@ INSTANTIATE_TEST_SUITE_P(
 
         Replacement{949, "E:\\ｄａｔａ", "ＤＡＴＡ", "NEW", "E:\\NEW",
                     "full-width small letters found by their capitals"},
-        Replacement{949, "αβγ\\δ", "ΒΓ\\", "x", "αxδ", "Greek"},
-        Replacement{949, "путь\\данные", "ДАННЫЕ", "data", "путь\\data", "Cyrillic"},
         Replacement{949, "갵a", "a", "b", "갵b",
                     "the trail byte 'a' of a syllable is never matched"},
         Replacement{949, "ⓐb", "ⓐB", "x", "x",

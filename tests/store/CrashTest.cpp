@@ -11,8 +11,10 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <csignal>
+#include <stdexcept>
 #include <random>
 #include <thread>
 
@@ -29,18 +31,41 @@ constexpr int kRows = 10;
 
 // Post k writes row k % kRows + 1: "Chart Number" "V<k>" and "Case Number" k together, so a
 // row whose two values disagree was torn.
-[[noreturn]] void postForever(const StoreFixture& fixture, int reportFd, std::int64_t start)
+void postForever(const StoreFixture& fixture, int reportFd, std::int64_t start)
 {
-    try {
-        auto connection = fixture.connectFolder();
-        auto table = connection->openTable(fixture.file("MWTRN.ADT"));
-        for (std::int64_t k = start;; ++k) {
-            table->update(k % kRows + 1, {{0, "V" + std::to_string(k)}, {1, k}});
-            (void)!::write(reportFd, &k, sizeof k);
+    auto connection = fixture.connectFolder();
+    auto table = connection->openTable(fixture.file("MWTRN.ADT"));
+    for (std::int64_t k = start;; ++k) {
+        table->update(k % kRows + 1, {{0, "V" + std::to_string(k)}, {1, k}});
+        (void)!::write(reportFd, &k, sizeof k);
+    }
+}
+
+struct Writer {
+    pid_t pid;
+    int reports; // the read end of the pipe on which the writer reports each post that returned
+};
+
+// Starts `post` in a child process with the write end of the report pipe; it posts until it is
+// ended, and a failure there ends the child with exit code 3.
+Writer startWriter(const std::function<void(int reportFd)>& post)
+{
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0)
+        throw std::runtime_error("pipe");
+    const pid_t child = ::fork();
+    if (child < 0)
+        throw std::runtime_error("fork");
+    if (child == 0) {
+        ::close(report[0]);
+        try {
+            post(report[1]);
+        } catch (...) {
         }
-    } catch (...) {
         ::_exit(3);
     }
+    ::close(report[1]);
+    return {child, report[0]};
 }
 
 } // namespace
@@ -61,15 +86,7 @@ TEST(CrashTest, KilledWriterLeavesOldOrPostedValues)
     int roundsWithPosts = 0;
 
     for (int round = 0; round < 20; ++round) {
-        int report[2];
-        ASSERT_EQ(::pipe2(report, O_CLOEXEC), 0);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            ::close(report[0]);
-            postForever(fixture, report[1], next);
-        }
-        ::close(report[1]);
+        const Writer writer = startWriter([&](int reportFd) { postForever(fixture, reportFd, next); });
         std::int64_t k = 0;
         bool posted = false;
         const auto noteReported = [&] {
@@ -79,16 +96,16 @@ TEST(CrashTest, KilledWriterLeavesOldOrPostedValues)
         };
         // The kill comes at a random moment once the writer posts (opening a table takes
         // longer on a loaded machine; killing before it would test nothing).
-        if (::read(report[0], &k, sizeof k) == static_cast<ssize_t>(sizeof k))
+        if (::read(writer.reports, &k, sizeof k) == static_cast<ssize_t>(sizeof k))
             noteReported();
         std::this_thread::sleep_for(std::chrono::milliseconds(delayMs(random)));
-        ::kill(child, SIGKILL);
+        ::kill(writer.pid, SIGKILL);
         int status = 0;
-        ::waitpid(child, &status, 0);
+        ::waitpid(writer.pid, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the writer failed on its own, round " << round;
-        while (::read(report[0], &k, sizeof k) == static_cast<ssize_t>(sizeof k))
+        while (::read(writer.reports, &k, sizeof k) == static_cast<ssize_t>(sizeof k))
             noteReported();
-        ::close(report[0]);
+        ::close(writer.reports);
         roundsWithPosts += posted ? 1 : 0;
         next += kRows; // values of the next round never repeat an unreported one
 
@@ -119,35 +136,25 @@ TEST(CrashTest, PostsOfAWriterEndedBySigtermAreInTheTableFileCopiedAlone)
 {
     StoreFixture fixture;
     fixture.makeTable("MWTRN.ADT", transactionTable());
-    int report[2];
-    ASSERT_EQ(::pipe2(report, O_CLOEXEC), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::close(report[0]);
-        try {
-            auto connection = fixture.connectFolder();
-            auto table = connection->openTable(fixture.file("MWTRN.ADT"));
-            for (std::int64_t k = 1;; ++k) {
-                const store::Row row = table->insert({"T" + std::to_string(k), k, Value{}, Value{}, Value{}});
-                (void)!::write(report[1], &row.id, sizeof row.id);
-            }
-        } catch (...) {
-            ::_exit(3);
+    const Writer writer = startWriter([&](int reportFd) {
+        auto connection = fixture.connectFolder();
+        auto table = connection->openTable(fixture.file("MWTRN.ADT"));
+        for (std::int64_t k = 1;; ++k) {
+            const store::Row row = table->insert({"T" + std::to_string(k), k, Value{}, Value{}, Value{}});
+            (void)!::write(reportFd, &row.id, sizeof row.id);
         }
-    }
-    ::close(report[1]);
+    });
     std::set<store::RowId> posted;
     store::RowId id = 0;
-    while (posted.size() < 20 && ::read(report[0], &id, sizeof id) == static_cast<ssize_t>(sizeof id))
+    while (posted.size() < 20 && ::read(writer.reports, &id, sizeof id) == static_cast<ssize_t>(sizeof id))
         posted.insert(id);
-    ::kill(child, SIGTERM); // the table stays open in the child until the signal ends it
+    ::kill(writer.pid, SIGTERM); // the table stays open in the child until the signal ends it
     int status = 0;
-    ::waitpid(child, &status, 0);
+    ::waitpid(writer.pid, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "status " << status;
-    while (::read(report[0], &id, sizeof id) == static_cast<ssize_t>(sizeof id))
+    while (::read(writer.reports, &id, sizeof id) == static_cast<ssize_t>(sizeof id))
         posted.insert(id);
-    ::close(report[0]);
+    ::close(writer.reports);
     ASSERT_GE(posted.size(), 20u);
 
     namespace fs = std::filesystem;

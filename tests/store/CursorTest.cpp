@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <thread>
 
 using namespace storetest;
@@ -63,11 +64,14 @@ std::vector<Row> expectedOrder(std::vector<Row> rows, const std::vector<int>& ke
     return rows;
 }
 
-std::vector<Row> walkForward(store::Cursor& cursor, int step)
+// Every row from one end: `start` fetches the first batch, `next` the batch beyond a row, until
+// one comes back empty.
+std::vector<Row> walk(const std::function<std::vector<Row>()>& start,
+                      const std::function<std::vector<Row>(const Row&)>& next)
 {
-    std::vector<Row> rows = cursor.first(step);
+    std::vector<Row> rows = start();
     while (!rows.empty()) {
-        auto more = cursor.after(rows.back(), step);
+        auto more = next(rows.back());
         if (more.empty())
             break;
         rows.insert(rows.end(), more.begin(), more.end());
@@ -75,15 +79,16 @@ std::vector<Row> walkForward(store::Cursor& cursor, int step)
     return rows;
 }
 
+std::vector<Row> walkForward(store::Cursor& cursor, int step)
+{
+    return walk([&] { return cursor.first(step); }, [&](const Row& row) { return cursor.after(row, step); });
+}
+
+// Fetched from the end, given back in key order.
 std::vector<Row> walkBackward(store::Cursor& cursor, int step)
 {
-    std::vector<Row> rows = cursor.last(step);
-    while (!rows.empty()) {
-        auto more = cursor.before(rows.back(), step);
-        if (more.empty())
-            break;
-        rows.insert(rows.end(), more.begin(), more.end());
-    }
+    std::vector<Row> rows =
+        walk([&] { return cursor.last(step); }, [&](const Row& row) { return cursor.before(row, step); });
     std::reverse(rows.begin(), rows.end());
     return rows;
 }
@@ -170,22 +175,27 @@ TEST(CursorTest, MissingIndexIsAnError)
 
 namespace {
 
-std::vector<std::vector<Value>> numberedRows(int count)
-{
-    std::vector<std::vector<Value>> rows;
-    for (int i = 0; i < count; ++i)
-        rows.push_back({std::string("C") + std::to_string(i), std::int64_t{i}, Value{}, std::string("P"), 1.0});
-    return rows;
-}
+// MWTRN with 200 rows, row i + 1 holding chart "C<i>" and case i, open on one connection.
+class CursorReadAheadTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::vector<std::vector<Value>> rows;
+        for (int i = 0; i < 200; ++i)
+            rows.push_back({std::string("C") + std::to_string(i), std::int64_t{i}, Value{}, std::string("P"), 1.0});
+        fixture.makeTable("MWTRN.ADT", transactionTable(), rows);
+        connection = fixture.connectFolder();
+        table = connection->openTable(fixture.file("MWTRN.ADT"));
+    }
+    StoreFixture fixture;
+    std::unique_ptr<store::Connection> connection;
+    std::unique_ptr<store::Table> table;
+};
 
 } // namespace
 
-TEST(CursorReadAheadTest, AWriteThroughTheTableDropsRowsReadAhead)
+TEST_F(CursorReadAheadTest, AWriteThroughTheTableDropsRowsReadAhead)
 {
-    StoreFixture fixture;
-    fixture.makeTable("MWTRN.ADT", transactionTable(), numberedRows(200));
-    auto connection = fixture.connectFolder();
-    auto table = connection->openTable(fixture.file("MWTRN.ADT"));
     auto cursor = table->openCursor("");
     store::Row row = cursor->first(1).front();
     row = cursor->after(row, 1).front();
@@ -195,12 +205,8 @@ TEST(CursorReadAheadTest, AWriteThroughTheTableDropsRowsReadAhead)
     EXPECT_EQ(rowsText({row}), "4:'C3'|400|4|'P'|1");
 }
 
-TEST(CursorReadAheadTest, AMoveFromAnotherRowOrWithChangedValuesSeeksAfresh)
+TEST_F(CursorReadAheadTest, AMoveFromAnotherRowOrWithChangedValuesSeeksAfresh)
 {
-    StoreFixture fixture;
-    fixture.makeTable("MWTRN.ADT", transactionTable(), numberedRows(200));
-    auto connection = fixture.connectFolder();
-    auto table = connection->openTable(fixture.file("MWTRN.ADT"));
     auto cursor = table->openCursor("Primary");
     const auto firstRows = cursor->first(3);
     const store::Row third = cursor->after(firstRows[1], 1).front();
@@ -215,12 +221,8 @@ TEST(CursorReadAheadTest, AMoveFromAnotherRowOrWithChangedValuesSeeksAfresh)
     EXPECT_EQ(idsText(cursor->before(third, 1)), "2") << "another direction";
 }
 
-TEST(CursorReadAheadTest, ChangesByAnotherConnectionShowOnceTheRowsAreOld)
+TEST_F(CursorReadAheadTest, ChangesByAnotherConnectionShowOnceTheRowsAreOld)
 {
-    StoreFixture fixture;
-    fixture.makeTable("MWTRN.ADT", transactionTable(), numberedRows(200));
-    auto connection = fixture.connectFolder();
-    auto table = connection->openTable(fixture.file("MWTRN.ADT"));
     auto other = fixture.connectFolder()->openTable(fixture.file("MWTRN.ADT"));
     auto cursor = table->openCursor("");
     store::Row row = cursor->first(1).front();

@@ -106,9 +106,10 @@ struct Outcome {
     std::string text;
 };
 
-// The attempt, run in a child process (as the unprivileged user "nobody" when asked and this
-// process runs as root, since root writes into any folder). Code 0: it succeeded.
-Outcome attemptInChild(const StoreFixture& fixture, Attempt attempt, bool asAnotherUser)
+// Runs `attempt` in a child process and gives what it raised there: the store's code and text,
+// code -2 and the text of any other exception, code 0 when it succeeded, code -3 when the child
+// ended without an answer.
+Outcome outcomeInChild(const std::function<void()>& attempt)
 {
     int answer[2];
     if (::pipe(answer) != 0)
@@ -117,25 +118,8 @@ Outcome attemptInChild(const StoreFixture& fixture, Attempt attempt, bool asAnot
     if (child == 0) {
         ::close(answer[0]);
         Outcome outcome{0, ""};
-        if (asAnotherUser && ::geteuid() == 0 &&
-            (::setgroups(0, nullptr) != 0 || ::setresgid(65534, 65534, 65534) != 0 ||
-             ::setresuid(65534, 65534, 65534) != 0))
-            ::_exit(2);
         try {
-            switch (attempt) {
-            case Attempt::OpenFromFolder: fixture.connectFolder()->openTable(fixture.file("MWTRN.ADT")); break;
-            case Attempt::OpenFromDictionary: fixture.connectDictionary()->openTable("MWTRN.ADT"); break;
-            case Attempt::Insert:
-                fixture.connectFolder()->openTable(fixture.file("MWTRN.ADT"))->insert(
-                    {std::string("NEW"), std::int64_t{1}, Value{}, Value{}, Value{}});
-                break;
-            case Attempt::StatementOnFolder:
-                fixture.connectFolder()->prepare("Delete From MWTRN Where Amount = 0")->execute();
-                break;
-            case Attempt::StatementOnDictionary:
-                fixture.connectDictionary()->prepare("Delete From MWTRN Where Amount = 0")->execute();
-                break;
-            }
+            attempt();
         } catch (const store::StoreError& error) {
             outcome = {error.code(), error.what()};
         } catch (const std::exception& error) {
@@ -157,6 +141,32 @@ Outcome attemptInChild(const StoreFixture& fixture, Attempt attempt, bool asAnot
     if (newline == std::string::npos)
         return {-3, "the child gave no answer, status " + std::to_string(status)};
     return {std::stoi(message.substr(0, newline)), message.substr(newline + 1)};
+}
+
+// The attempt, run in a child process (as the unprivileged user "nobody" when asked and this
+// process runs as root, since root writes into any folder). Code 0: it succeeded.
+Outcome attemptInChild(const StoreFixture& fixture, Attempt attempt, bool asAnotherUser)
+{
+    return outcomeInChild([&] {
+        if (asAnotherUser && ::geteuid() == 0 &&
+            (::setgroups(0, nullptr) != 0 || ::setresgid(65534, 65534, 65534) != 0 ||
+             ::setresuid(65534, 65534, 65534) != 0))
+            ::_exit(2);
+        switch (attempt) {
+        case Attempt::OpenFromFolder: fixture.connectFolder()->openTable(fixture.file("MWTRN.ADT")); break;
+        case Attempt::OpenFromDictionary: fixture.connectDictionary()->openTable("MWTRN.ADT"); break;
+        case Attempt::Insert:
+            fixture.connectFolder()->openTable(fixture.file("MWTRN.ADT"))->insert(
+                {std::string("NEW"), std::int64_t{1}, Value{}, Value{}, Value{}});
+            break;
+        case Attempt::StatementOnFolder:
+            fixture.connectFolder()->prepare("Delete From MWTRN Where Amount = 0")->execute();
+            break;
+        case Attempt::StatementOnDictionary:
+            fixture.connectDictionary()->prepare("Delete From MWTRN Where Amount = 0")->execute();
+            break;
+        }
+    });
 }
 
 using Prepare = std::function<std::shared_ptr<void>(StoreFixture&)>;
@@ -344,39 +354,16 @@ TEST(OpenFaultTest, AnIoErrorWhilePostingIsSaidSoAndTheTableStaysSound)
     fixture.makeTable("MWTRN.ADT", transactionTable());
     const std::string file = fixture.file("MWTRN.ADT");
     const auto limitedInsert = [&](off_t limit) {
-        int answer[2];
-        if (::pipe(answer) != 0)
-            return Outcome{};
-        const pid_t child = ::fork();
-        if (child == 0) {
-            ::close(answer[0]);
-            Outcome outcome{0, ""};
-            try {
-                auto connection = fixture.connectFolder();
-                auto table = connection->openTable(file);
-                ::signal(SIGXFSZ, SIG_IGN);
-                struct rlimit size {static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
-                ::setrlimit(RLIMIT_FSIZE, &size);
-                for (int k = 0; k < 2000; ++k)
-                    table->insert({std::string("ROW") + std::to_string(k % 10), std::int64_t{k}, Value{},
-                                   std::string("P1"), 1.0});
-            } catch (const store::StoreError& error) {
-                outcome = {error.code(), error.what()};
-            }
-            const std::string message = std::to_string(outcome.code) + "\n" + outcome.text;
-            (void)!::write(answer[1], message.data(), message.size());
-            ::_exit(0);
-        }
-        ::close(answer[1]);
-        std::string message;
-        char buffer[512];
-        for (ssize_t got; (got = ::read(answer[0], buffer, sizeof buffer)) > 0;)
-            message.append(buffer, static_cast<std::size_t>(got));
-        ::close(answer[0]);
-        ::waitpid(child, nullptr, 0);
-        const auto newline = message.find('\n');
-        return newline == std::string::npos ? Outcome{}
-                                            : Outcome{std::stoi(message.substr(0, newline)), message.substr(newline + 1)};
+        return outcomeInChild([&] {
+            auto connection = fixture.connectFolder();
+            auto table = connection->openTable(file);
+            ::signal(SIGXFSZ, SIG_IGN);
+            struct rlimit size {static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
+            ::setrlimit(RLIMIT_FSIZE, &size);
+            for (int k = 0; k < 2000; ++k)
+                table->insert({std::string("ROW") + std::to_string(k % 10), std::int64_t{k}, Value{},
+                               std::string("P1"), 1.0});
+        });
     };
     const Outcome failed = limitedInsert(static_cast<off_t>(fs::file_size(file)) + 3 * 4096 + 100);
     EXPECT_EQ(failed.code, store::ErrIo) << failed.text;

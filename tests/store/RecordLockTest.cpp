@@ -37,6 +37,18 @@ protected:
     {
         return codeOf([&] { table.lock(id); });
     }
+    // MWTRN open on a connection of its own: one holder of locks. The table goes before its
+    // connection.
+    struct Holder {
+        std::unique_ptr<store::Connection> connection;
+        std::unique_ptr<store::Table> table;
+    };
+    Holder openHolder() const
+    {
+        Holder holder{fixture.connectFolder(), nullptr};
+        holder.table = holder.connection->openTable(fixture.file("MWTRN.ADT"));
+        return holder;
+    }
     StoreFixture fixture;
 };
 
@@ -44,10 +56,10 @@ protected:
 
 TEST_F(RecordLockTest, TwoConnectionsInOneProcessConflictUntilUnlock)
 {
-    auto first = fixture.connectFolder();
-    auto second = fixture.connectFolder();
-    auto a = first->openTable(fixture.file("MWTRN.ADT"));
-    auto b = second->openTable(fixture.file("MWTRN.ADT"));
+    const Holder first = openHolder();
+    const Holder second = openHolder();
+    const auto& a = first.table;
+    const auto& b = second.table;
     a->lock(2);
     EXPECT_TRUE(a->isLocked(2));
     EXPECT_NO_THROW(a->lock(2)) << "the holder may take its own lock again";
@@ -64,10 +76,10 @@ TEST_F(RecordLockTest, TwoConnectionsInOneProcessConflictUntilUnlock)
 // pending edit could lose its row under it.
 TEST_F(RecordLockTest, WritesRespectAnotherHoldersLockAndLeaveNoneBehind)
 {
-    auto first = fixture.connectFolder();
-    auto second = fixture.connectFolder();
-    auto holder = first->openTable(fixture.file("MWTRN.ADT"));
-    auto other = second->openTable(fixture.file("MWTRN.ADT"));
+    const Holder first = openHolder();
+    const Holder second = openHolder();
+    const auto& holder = first.table;
+    const auto& other = second.table;
     holder->lock(2);
     auto code = [](auto&& write) { return codeOf(write); };
     EXPECT_EQ(code([&] { other->remove(2); }), store::ErrRecordLocked);

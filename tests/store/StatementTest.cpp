@@ -19,20 +19,6 @@ namespace {
 const std::string kDeleteZeroAllowed = testkit::withLineBreaks(testkit::deleteZeroAllowedLines());
 const std::string kFillProvider = testkit::withLineBreaks(testkit::fillProviderLines());
 
-store::TableDefinition allowedTable()
-{
-    return {"MWALL", {Column{"Chart Number", ColumnKind::Text, 8}, Column{"Amount", ColumnKind::Money, 0}}, {}, 1252};
-}
-
-store::TableDefinition caseTable()
-{
-    return {"MWCAS",
-            {Column{"Chart Number", ColumnKind::Text, 8}, Column{"Case Number", ColumnKind::Integer, 0},
-             Column{"Assigned Provider", ColumnKind::Text, 5}},
-            {{"Primary", {"Chart Number", "Case Number"}}},
-            1252};
-}
-
 Value t(const char* s) { return std::string(s); }
 Value i(std::int64_t n) { return n; }
 

@@ -25,6 +25,20 @@ store::TableDefinition transactionTable()
     return definition;
 }
 
+store::TableDefinition caseTable()
+{
+    return {"MWCAS",
+            {Column{"Chart Number", ColumnKind::Text, 8}, Column{"Case Number", ColumnKind::Integer, 0},
+             Column{"Assigned Provider", ColumnKind::Text, 5}},
+            {{"Primary", {"Chart Number", "Case Number"}}},
+            1252};
+}
+
+store::TableDefinition allowedTable()
+{
+    return {"MWALL", {Column{"Chart Number", ColumnKind::Text, 8}, Column{"Amount", ColumnKind::Money, 0}}, {}, 1252};
+}
+
 StoreFixture::StoreFixture() { EXPECT_TRUE(m_dir.isValid()); }
 
 std::string StoreFixture::folder() const { return m_dir.path().toStdString(); }

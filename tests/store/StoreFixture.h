@@ -19,6 +19,11 @@ namespace storetest {
 // "Attending Provider" text 5, "Amount" money; indexes idxProvider ("Attending Provider")
 // and Primary ("Chart Number", "Case Number").
 store::TableDefinition transactionTable();
+// MWCAS-like: "Chart Number" text 8, "Case Number" integer, "Assigned Provider" text 5; index
+// Primary ("Chart Number", "Case Number").
+store::TableDefinition caseTable();
+// MWALL-like: "Chart Number" text 8, "Amount" money; no index.
+store::TableDefinition allowedTable();
 
 class StoreFixture {
 public:

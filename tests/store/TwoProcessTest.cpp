@@ -16,8 +16,6 @@
 #include <unistd.h>
 
 using namespace storetest;
-using store::Column;
-using store::ColumnKind;
 using store::Value;
 
 namespace {
@@ -25,20 +23,6 @@ namespace {
 const std::string kDeleteZeroAllowed = testkit::withLineBreaks(testkit::deleteZeroAllowedLines());
 const std::string kFillProvider = testkit::withLineBreaks(testkit::fillProviderLines());
 constexpr int kTransactions = 300;
-
-store::TableDefinition allowedTable()
-{
-    return {"MWALL", {Column{"Chart Number", ColumnKind::Text, 8}, Column{"Amount", ColumnKind::Money, 0}}, {}, 1252};
-}
-
-store::TableDefinition caseTable()
-{
-    return {"MWCAS",
-            {Column{"Chart Number", ColumnKind::Text, 8}, Column{"Case Number", ColumnKind::Integer, 0},
-             Column{"Assigned Provider", ColumnKind::Text, 5}},
-            {{"Primary", {"Chart Number", "Case Number"}}},
-            1252};
-}
 
 // Runs `take` in a child process; its answer is the store code it ended with (0: success),
 // -1 for any other failure. With `waitForRelease` the child then waits for release(), so that

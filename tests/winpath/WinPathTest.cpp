@@ -1,7 +1,7 @@
 // Windows path rules on the Linux file system, over a small folder tree made per test.
 #include "winpath/WinPath.h"
 
-#include "ansi/CodePage.h"
+#include "testkit/ScopedCodePage.h"
 
 #include <gtest/gtest.h>
 
@@ -105,9 +105,8 @@ TEST_F(WinPathTest, AnsiBytesBecomeUtf8NamesAndMatchWithoutCase)
 
 TEST_F(WinPathTest, ATrailByteThatLooksLikeABackslashDoesNotSeparate)
 {
-    ansi::CodePage::setCurrent(932);
+    const testkit::ScopedCodePage japanese(932);
     std::filesystem::create_directories(root + "/\xE8\xA1\xA8/sub"); // U+8868 in UTF-8
     // In code page 932 U+8868 is 0x95 0x5C: its trail byte is the backslash's byte.
     EXPECT_EQ(winpath::toNative(root + "\\\x95\x5C\\SUB"), root + "/\xE8\xA1\xA8/sub");
-    ansi::CodePage::setCurrent(1252);
 }
