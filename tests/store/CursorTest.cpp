@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <ostream>
 #include <thread>
 
 using namespace storetest;
@@ -97,6 +98,12 @@ struct OrderCase {
     const char* index;
     int step;
 };
+
+// A stable case name for ctest: the index (or "natural") and the step.
+void PrintTo(const OrderCase& c, std::ostream* out)
+{
+    *out << (*c.index ? c.index : "natural") << " by " << c.step;
+}
 
 class CursorOrderTest : public ::testing::TestWithParam<OrderCase> {
 protected:
