@@ -200,8 +200,8 @@ void TDataSet::remove() {
         throw EDatabaseError(toAnsi(name()), "Cannot modify a read-only dataset");
     fire(BeforeDelete, this);
     fire(BeforeScroll, this);
-    const TRecordData row = d->edit && d->edit->original ? *d->edit->original
-                                                         : *d->window.current();
+    const TRecordData row =
+        d->edit && d->edit->original ? *d->edit->original : *d->window.current();
     internalDelete(row);
     const bool wasEditing = d->edit.has_value();
     d->edit.reset();

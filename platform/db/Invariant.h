@@ -15,7 +15,7 @@ namespace db {
 }
 } // namespace db
 
-#define BRENLO_CHECK(condition)                                                                \
+#define BRENLO_CHECK(condition)                                                                    \
     ((condition) ? static_cast<void>(0) : ::db::invariantFailed(#condition, __FILE__, __LINE__))
 
 #else

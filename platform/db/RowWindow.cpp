@@ -36,7 +36,8 @@ void RowWindow::fillAround(RowSource& source, int size, const TRecordData& ancho
     place = std::clamp(place, 0, size - 1);
     auto above = place > 0 ? source.fetchBefore(anchor, place) : std::vector<TRecordData>{};
     const int wantedBelow = size - 1 - static_cast<int>(above.size());
-    auto below = wantedBelow > 0 ? source.fetchAfter(anchor, wantedBelow) : std::vector<TRecordData>{};
+    auto below =
+        wantedBelow > 0 ? source.fetchAfter(anchor, wantedBelow) : std::vector<TRecordData>{};
     const int missing = size - 1 - static_cast<int>(above.size() + below.size());
     if (missing > 0 && static_cast<int>(above.size()) == place) {
         auto more = source.fetchBefore(above.empty() ? anchor : above.back(), missing);

@@ -16,7 +16,8 @@ public:
     virtual std::vector<TRecordData> fetchFirst(int n) = 0;
     virtual std::vector<TRecordData> fetchLast(int n) = 0; // nearest the end first
     virtual std::vector<TRecordData> fetchAfter(const TRecordData& from, int n) = 0;
-    virtual std::vector<TRecordData> fetchBefore(const TRecordData& from, int n) = 0; // nearest first
+    virtual std::vector<TRecordData> fetchBefore(const TRecordData& from,
+                                                 int n) = 0; // nearest first
 };
 
 class RowWindow {

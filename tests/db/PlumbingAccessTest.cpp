@@ -23,7 +23,9 @@ concept joinsLinksDirectly = requires(T& dataSet, TDataLink* link) {
     dataSet.bufferCountChanged();
 };
 template <typename T>
-concept addsFieldsDirectly = requires(T& dataSet, TField* field) { dataSet.addField(field); };
+concept addsFieldsDirectly = requires(T& dataSet, TField* field) {
+    dataSet.addField(field);
+};
 
 static_assert(!writesFieldsDirectly<TDataSet>);
 static_assert(!readsFieldsDirectly<TDataSet>);

@@ -89,106 +89,117 @@ TEST_P(RowWindowTest, RowsCurrentAndFlags) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, RowWindowTest,
-    ::testing::Values(
-        WindowCase{"new", 5, [](RowWindow&, CountingSource&) {}, " | bof eof"},
-        WindowCase{"first", 5, [](RowWindow& w, CountingSource& s) { w.loadFirst(s, 3); },
-                   "*1 2 3 | bof"},
-        WindowCase{"first of none", 0, [](RowWindow& w, CountingSource& s) { w.loadFirst(s, 3); },
-                   " | bof eof"},
-        WindowCase{"last", 5, [](RowWindow& w, CountingSource& s) { w.loadLast(s, 3); },
-                   "3 4 *5 | eof"},
-        WindowCase{"last of none", 0, [](RowWindow& w, CountingSource& s) { w.loadLast(s, 3); },
-                   " | bof eof"},
-        WindowCase{"around, in the middle", 9,
-                   [](RowWindow& w, CountingSource& s) { w.loadAround(s, 4, row(5), 2); },
-                   "3 4 *5 6 |"},
-        WindowCase{"around, near the start: fewer rows before", 9,
-                   [](RowWindow& w, CountingSource& s) { w.loadAround(s, 4, row(2), 3); },
-                   "1 *2 3 4 |"},
-        WindowCase{"around, near the end: more rows before", 9,
-                   [](RowWindow& w, CountingSource& s) { w.loadAround(s, 4, row(8), 1); },
-                   "6 7 *8 9 |"},
-        WindowCase{"resize keeps the current row and its place and the flags", 9,
-                   [](RowWindow& w, CountingSource& s) {
-                       w.loadFirst(s, 3);
-                       w.shift(s, 3, 1);
-                       w.resize(s, 5);
-                   },
-                   "1 *2 3 4 5 |"},
-        WindowCase{"resize of an empty window reads the first rows, flags kept", 4,
-                   [](RowWindow& w, CountingSource& s) { w.resize(s, 2); }, "*1 2 | bof eof"},
-        WindowCase{"shift within the window reads nothing", 5,
-                   [](RowWindow& w, CountingSource& s) {
-                       w.loadFirst(s, 3);
-                       s.failing = true;
-                       w.shift(s, 3, 2);
-                   },
-                   "1 2 *3 |"},
-        WindowCase{"shift past the end of the window", 9,
-                   [](RowWindow& w, CountingSource& s) {
-                       w.loadFirst(s, 3);
-                       w.shift(s, 3, 4);
-                   },
-                   "3 4 *5 |"},
-        WindowCase{"shift into the end", 5,
-                   [](RowWindow& w, CountingSource& s) {
-                       w.loadFirst(s, 3);
-                       w.shift(s, 3, 10);
-                   },
-                   "3 4 *5 | eof"},
-        WindowCase{"shift into the start", 9,
-                   [](RowWindow& w, CountingSource& s) {
-                       w.loadLast(s, 3);
-                       w.shift(s, 3, -20);
-                   },
-                   "*1 2 3 | bof"},
-        WindowCase{"shift of an empty window", 0,
-                   [](RowWindow& w, CountingSource& s) {
-                       w.loadFirst(s, 3);
-                       w.shift(s, 3, 1);
-                   },
-                   " | bof eof"},
-        WindowCase{"insert drops the row beyond the size", 5,
-                   [](RowWindow& w, CountingSource& s) {
-                       w.loadFirst(s, 3);
-                       w.shift(s, 3, 1);
-                       w.insertAtCurrent(row(0), 3);
-                   },
-                   "1 *0 2 |"},
-        WindowCase{"insert into an empty window", 0,
-                   [](RowWindow& w, CountingSource& s) {
-                       w.loadFirst(s, 3);
-                       w.insertAtCurrent(row(0), 3);
-                   },
-                   "*0 | bof eof"},
-        WindowCase{"last rows then a new one", 5,
-                   [](RowWindow& w, CountingSource& s) { w.loadLastThen(s, 3, row(0)); },
-                   "4 5 *0 | eof"},
-        WindowCase{"a new one alone", 5,
-                   [](RowWindow& w, CountingSource& s) { w.loadLastThen(s, 1, row(0)); },
-                   "*0 | eof"},
-        WindowCase{"removing the last row makes the one before current", 5,
-                   [](RowWindow& w, CountingSource& s) {
-                       w.loadLast(s, 3);
-                       w.removeCurrent();
-                   },
-                   "3 *4 | eof"},
-        WindowCase{"a failed load keeps the window", 5,
-                   [](RowWindow& w, CountingSource& s) {
-                       w.loadFirst(s, 3);
-                       s.failing = true;
-                       try {
-                           w.loadAround(s, 3, row(4), 1);
-                       } catch (const std::runtime_error&) {
-                       }
-                   },
-                   "*1 2 3 | bof"},
-        WindowCase{"clear", 5,
-                   [](RowWindow& w, CountingSource& s) {
-                       w.loadLast(s, 3);
-                       w.clear();
-                   },
-                   " | bof eof"}),
+    ::
+        testing::Values(WindowCase{"new", 5, [](RowWindow&, CountingSource&) {}, " | bof eof"},
+                        WindowCase{"first", 5,
+                                   [](RowWindow& w, CountingSource& s) { w.loadFirst(s, 3); },
+                                   "*1 2 3 | bof"},
+                        WindowCase{"first of none", 0,
+                                   [](RowWindow& w, CountingSource& s) { w.loadFirst(s, 3); },
+                                   " | bof eof"},
+                        WindowCase{"last", 5,
+                                   [](RowWindow& w, CountingSource& s) { w.loadLast(s, 3); },
+                                   "3 4 *5 | eof"},
+                        WindowCase{"last of none", 0,
+                                   [](RowWindow& w, CountingSource& s) { w.loadLast(s, 3); },
+                                   " | bof eof"},
+                        WindowCase{
+                            "around, in the middle", 9,
+                            [](RowWindow& w, CountingSource& s) { w.loadAround(s, 4, row(5), 2); },
+                            "3 4 *5 6 |"},
+                        WindowCase{
+                            "around, near the start: fewer rows before", 9,
+                            [](RowWindow& w, CountingSource& s) { w.loadAround(s, 4, row(2), 3); },
+                            "1 *2 3 4 |"},
+                        WindowCase{
+                            "around, near the end: more rows before", 9,
+                            [](RowWindow& w, CountingSource& s) { w.loadAround(s, 4, row(8), 1); },
+                            "6 7 *8 9 |"},
+                        WindowCase{"resize keeps the current row and its place and the flags", 9,
+                                   [](RowWindow& w, CountingSource& s) {
+                                       w.loadFirst(s, 3);
+                                       w.shift(s, 3, 1);
+                                       w.resize(s, 5);
+                                   },
+                                   "1 *2 3 4 5 |"},
+                        WindowCase{"resize of an empty window reads the first rows, flags kept", 4,
+                                   [](RowWindow& w, CountingSource& s) { w.resize(s, 2); },
+                                   "*1 2 | bof eof"},
+                        WindowCase{"shift within the window reads nothing", 5,
+                                   [](RowWindow& w, CountingSource& s) {
+                                       w.loadFirst(s, 3);
+                                       s.failing = true;
+                                       w.shift(s, 3, 2);
+                                   },
+                                   "1 2 *3 |"},
+                        WindowCase{"shift past the end of the window", 9,
+                                   [](RowWindow& w, CountingSource& s) {
+                                       w.loadFirst(s, 3);
+                                       w.shift(s, 3, 4);
+                                   },
+                                   "3 4 *5 |"},
+                        WindowCase{"shift into the end", 5,
+                                   [](RowWindow& w, CountingSource& s) {
+                                       w.loadFirst(s, 3);
+                                       w.shift(s, 3, 10);
+                                   },
+                                   "3 4 *5 | eof"},
+                        WindowCase{"shift into the start", 9,
+                                   [](RowWindow& w, CountingSource& s) {
+                                       w.loadLast(s, 3);
+                                       w.shift(s, 3, -20);
+                                   },
+                                   "*1 2 3 | bof"},
+                        WindowCase{"shift of an empty window", 0,
+                                   [](RowWindow& w, CountingSource& s) {
+                                       w.loadFirst(s, 3);
+                                       w.shift(s, 3, 1);
+                                   },
+                                   " | bof eof"},
+                        WindowCase{"insert drops the row beyond the size", 5,
+                                   [](RowWindow& w, CountingSource& s) {
+                                       w.loadFirst(s, 3);
+                                       w.shift(s, 3, 1);
+                                       w.insertAtCurrent(row(0), 3);
+                                   },
+                                   "1 *0 2 |"},
+                        WindowCase{"insert into an empty window", 0,
+                                   [](RowWindow& w, CountingSource& s) {
+                                       w.loadFirst(s, 3);
+                                       w.insertAtCurrent(row(0), 3);
+                                   },
+                                   "*0 | bof eof"},
+                        WindowCase{
+                            "last rows then a new one", 5,
+                            [](RowWindow& w, CountingSource& s) { w.loadLastThen(s, 3, row(0)); },
+                            "4 5 *0 | eof"},
+                        WindowCase{
+                            "a new one alone", 5,
+                            [](RowWindow& w, CountingSource& s) { w.loadLastThen(s, 1, row(0)); },
+                            "*0 | eof"},
+                        WindowCase{"removing the last row makes the one before current", 5,
+                                   [](RowWindow& w, CountingSource& s) {
+                                       w.loadLast(s, 3);
+                                       w.removeCurrent();
+                                   },
+                                   "3 *4 | eof"},
+                        WindowCase{"a failed load keeps the window", 5,
+                                   [](RowWindow& w, CountingSource& s) {
+                                       w.loadFirst(s, 3);
+                                       s.failing = true;
+                                       try {
+                                           w.loadAround(s, 3, row(4), 1);
+                                       } catch (const std::runtime_error&) {
+                                       }
+                                   },
+                                   "*1 2 3 | bof"},
+                        WindowCase{
+                            "clear", 5,
+                            [](RowWindow& w, CountingSource& s) {
+                                w.loadLast(s, 3);
+                                w.clear();
+                            },
+                            " | bof eof"}),
     caseName<WindowCase>);
 
 struct ShiftCase {
