@@ -2,6 +2,8 @@
 
 #include "db/FieldErrors.h"
 
+#include "ansi/CodePage.h"
+
 #include <QString>
 
 QString TBooleanField::formatText(const TValue& v) const {
@@ -31,5 +33,5 @@ TValue TBooleanField::convert(const TValue& v) const {
             return TValue{std::int64_t{0}};
     }
     raiseFieldError(*this, "'" + typed + "' is not a valid boolean value for field '" +
-                               ansiOf(fieldName()) + "'");
+                               ansi::toAnsi(fieldName()) + "'");
 }

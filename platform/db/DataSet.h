@@ -3,37 +3,56 @@
 // current row and a small window of buffered rows around it that the data-aware controls show;
 // it never holds every row it has passed. Subclasses supply rows through the protected hooks.
 //
-// States and the calls that move between them:
+// States, each move named by the call that makes it:
 //
-//            open()/setActive(true)                edit()
-//  Inactive ----------------------------> Browse --------> Edit
-//      ^    <---------------------------- |  ^  <--------- |   post(): writes, Browse
-//      |      close()/setActive(false)    |  |   cancel()  |
-//      |                                  |  |             |
-//      |                  insert()/append()  | post()/cancel()
-//      |                                  v  |
-//      +--- close() from any state ---- Insert
+//                 open(), setActive(true)
+//   +----------+ -----------------------> +--------+    edit()     +------+
+//   | Inactive |                          | Browse | ------------> | Edit |
+//   +----------+ <----------------------- +--------+ <------------ +------+
+//        ^        close(), setActive(false) |    ^   post(), cancel(),
+//        |                                  |    |   remove()
+//        |                 insert(),        |    |   post(), cancel(),
+//        |                 append()         v    |   remove()
+//        |                                 +--------+
+//        +------ close() from any state -- | Insert |
+//                                          +--------+
+// edit() on an empty data set is insert(). A move (first, last, next, prior, moveBy,
+// gotoBookmark, refresh, insert, append) ends a pending edit or insert first
+// (checkBrowseMode): the controls write their pending input, then post() when the row was
+// modified, else cancel().
 //
-// Beginning- and end-of-table flags (bof()/eof()):
-//   open(), first()           bof = true,  eof = (table empty)
-//   last()                    bof = (table empty), eof = true
-//   next() on the last row    eof = true, the last row stays current
-//   prior() on the first row  bof = true, the first row stays current
-//   next() while eof, prior() while bof: no move at all (and no AfterScroll)
-//   any move that lands on a row in the middle, post(), moveBy() short of an end: both false
+// What each call does to the beginning- and end-of-table flags (bof()/eof()):
+//   open(), first()            bof = true, eof = (table empty)
+//   last()                     bof = (table empty), eof = true
+//   next(), moveBy(n > 0)      both false; eof = true when it ran into the end, the last row
+//                              staying current
+//   prior(), moveBy(n < 0)     both false; bof = true when it ran into the start, the first
+//                              row staying current
+//   next() while eof, prior() while bof, moveBy(0): no move at all (and no AfterScroll)
+//   gotoBookmark(), post(), refresh() onto a row: both false
+//   remove()                   both false; both true when no row is left
 //   insert(): flags kept; append(): bof = false, eof = true (the new row stands at the end)
-//   an empty table: bof = eof = true; a closed data set: both true.
-// A move ends a pending edit or insert first (checkBrowseMode): the controls write their
-// pending input, then post() when the row was modified, else cancel().
+//   cancel() of an insert      the flags from before it; edit(), cancel() of an edit: kept
+//   close(), a closed data set, an empty table: both true
+//
 // AfterScroll follows every move (first, last, next, prior, moveBy, gotoBookmark), once per
 // move, also one that ends where it started; also after open() with at least one row, after
 // remove(), after insert()/append() (in Insert state) and after cancel() of an insert.
 // Neither post(), refresh() nor close() raises it.
 // close() with a modified row pending posts it first; when that post fails the error is raised
 // and the data set stays open with the row pending. An unmodified pending row is dropped.
+//
+// Invariants, checked after every call that changes the state in the sanitizer build:
+//   - the current row lies in the window: activeWindowRow() is -1 exactly when it is empty;
+//   - an edit buffer exists exactly in Edit and Insert state (an insert's in Insert state),
+//     and modified() only with one;
+//   - the window holds no more rows than the largest link's bufferCount when it was last read
+//     (a link that leaves, or shrinks during an edit, leaves it larger until the next read);
+//   - a closed data set holds no rows, and bof and eof are both true.
 #pragma once
 
 #include "db/Field.h"
+#include "db/RecordData.h"
 #include "db/Value.h"
 
 #include <QObject>
@@ -56,12 +75,6 @@ struct TFieldDef {
     TFieldType dataType = TFieldType::ftString;
     int size = 0; // characters of a string field, else 0
     bool required = false;
-};
-
-// A row as the subclass hands it over: its bookmark and its values in field-definition order.
-struct TRecordData {
-    std::int64_t bookmark = 0;
-    std::vector<TValue> values;
 };
 
 using TDataSetNotifyEvent = std::function<void(class TDataSet* dataSet)>;
@@ -89,8 +102,8 @@ public:
     TField* findField(const QString& name) const;
     TField* fieldByName(const QString& name) const; // EDatabaseError "Field '%s' not found"
 
-    bool bof() const { return m_bof; }
-    bool eof() const { return m_eof; }
+    bool bof() const;
+    bool eof() const;
     bool isEmpty() const;
     void first();
     void last();
@@ -114,6 +127,7 @@ public:
     virtual bool canModify() const { return true; }
     // Ends a pending edit or insert: updateRecord(), then post() if modified, else cancel().
     void checkBrowseMode();
+    void updateRecord(); // asks every link to write its pending input (before post)
 
     // Row count and the current row's place (from 1) for a scroll bar. Both may cost a scan
     // in the subclass, so controls ask for them only when they need them, never on open.
@@ -126,21 +140,10 @@ public:
     TDataSetNotifyEvent BeforeEdit, AfterEdit, BeforeInsert, AfterInsert;
     TDataSetNotifyEvent BeforeCancel, AfterCancel, BeforeDelete, AfterDelete;
 
-    // --- for TField ---------------------------------------------------------------------
-    // The value of a field in the current row (the edit buffer while editing), or in the
-    // window row `windowRow` for the controls. A field not bound gives null.
-    TValue fieldValue(const TField* field) const;
-    TValue fieldValueAt(const TField* field, int windowRow) const;
-    // Writes into the edit buffer; starts nothing (the field checks state, width and kind).
-    void setFieldValue(TField* field, const TValue& value);
-
-    // --- for TDataSource and TDataLink --------------------------------------------------
-    void attachLink(TDataLink* link);
-    void detachLink(TDataLink* link);
-    int windowRowCount() const;  // rows now in the window
-    int activeWindowRow() const; // the current row's place in the window, or -1
-    void updateRecord();         // asks every link to write its pending input (before post)
-    void bufferCountChanged();   // a link's bufferCount changed: resize the window
+    // The window of rows as the controls see it: rows now in it, and the current row's place
+    // in it (-1 when there is none).
+    int windowRowCount() const;
+    int activeWindowRow() const;
 
 protected:
     // Hooks for subclasses. Each throws an Exception on failure.
@@ -184,20 +187,43 @@ protected:
     void forceClose() noexcept;
 
 private:
+    // The plumbing of fields and links. A field reads and writes the current row only through
+    // these, after its own checks of state, width and kind; a link joins and sizes the window.
     friend class TField;
+    friend class TDataSource;
+    friend class TDataLink;
+    TValue fieldValue(const TField* field) const;
+    // Of the window row `windowRow`, for the controls; a field not bound gives null.
+    TValue fieldValueAt(const TField* field, int windowRow) const;
+    // Writes into the edit buffer; starts nothing.
+    void setFieldValue(TField* field, const TValue& value);
+    void addField(TField* field);             // TField::setDataSet
+    void removeField(TField* field) noexcept; // a persistent field leaving
+    void attachLink(TDataLink* link);
+    void detachLink(TDataLink* link);
+    void bufferCountChanged(); // a link's bufferCount changed: resize the window
+
+    struct Impl;
+    class StateChange;
+    // Tells every link of a change: notifyLinks(&TDataLink::dataSetChanged).
+    template <typename... Params, typename... Args>
+    void notifyLinks(void (TDataLink::*call)(Params...), Args... args);
+    int windowSize() const; // the largest bufferCount of the links, at least 1
+    void checkInvariants() const;
     void checkActive() const;
     void bindFields();
     void beginInsert(bool atEnd);
+    // Reads the window again around `row`, standing at `place`; flags cleared.
+    void reloadAround(const TRecordData& row, int place);
+    // After `gone` left the rows: the row after it becomes current, else the one before it,
+    // else the window is empty.
+    void resyncNear(const TRecordData& gone);
     void forceEndEdit() noexcept;
     void closeNow() noexcept;
     std::int64_t placeOf(const TRecordData& row);
-    void addField(TField* field);             // TField::setDataSet
-    void removeField(TField* field) noexcept; // a persistent field leaving
-    struct Impl;
+
     std::unique_ptr<Impl> d;
     TDataSetState m_state = TDataSetState::dsInactive;
-    bool m_bof = true;
-    bool m_eof = true;
     bool m_modified = false;
     std::vector<TField*> m_fields;
     std::vector<TFieldDef> m_fieldDefs;

@@ -2,6 +2,8 @@
 
 #include "db/FieldErrors.h"
 
+#include "ansi/CodePage.h"
+
 #include <QDate>
 
 namespace {
@@ -37,12 +39,12 @@ TValue TDateField::convert(const TValue& v) const {
     if (::isNull(v))
         return TValue{};
     const auto* s = std::get_if<std::string>(&v);
-    const std::string text = s ? trimmedText(*s) : ansiOf(TField::formatText(v));
+    const std::string text = s ? trimmedText(*s) : ansi::toAnsi(TField::formatText(v));
     if (text.empty())
         return TValue{};
     const QDate date = parseDate(text);
     if (!date.isValid())
         raiseFieldError(*this, "'" + text + "' is not a valid date for field '" +
-                                   ansiOf(fieldName()) + "'");
+                                   ansi::toAnsi(fieldName()) + "'");
     return TValue{date.toString(QLatin1String(kStoredFormat)).toStdString()};
 }

@@ -41,7 +41,7 @@ void TField::setDataSet(TDataSet* dataSet) {
     if (dataSet == m_dataSet)
         return;
     if (m_dataSet && m_dataSet->active())
-        throw EDatabaseError(ansiOf(m_dataSet->name()),
+        throw EDatabaseError(ansi::toAnsi(m_dataSet->name()),
                              "Cannot perform this operation on an open dataset");
     if (dataSet)
         dataSet->addField(this); // refuses an open data set before anything changes
@@ -71,7 +71,7 @@ bool TField::isNull() const {
 }
 
 std::string TField::asString() const {
-    return ansiOf(formatText(value()));
+    return ansi::toAnsi(formatText(value()));
 }
 
 std::int64_t TField::asInteger() const {
@@ -86,7 +86,7 @@ std::int64_t TField::asInteger() const {
         const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), result);
         if (text.empty() || error != std::errc() || end != text.data() + text.size())
             raiseFieldError(*this, "'" + *s + "' is not a valid integer value for field '" +
-                                       ansiOf(m_fieldName) + "'");
+                                       ansi::toAnsi(m_fieldName) + "'");
         return result;
     }
     return 0;
@@ -105,7 +105,7 @@ void TField::setValue(const TValue& v) {
                        m_dataSet->state() != TDataSetState::dsInsert))
         raiseFieldError(*this, "Dataset not in edit or insert mode");
     if (m_readOnly)
-        raiseFieldError(*this, "Field '" + ansiOf(m_fieldName) + "' cannot be modified");
+        raiseFieldError(*this, "Field '" + ansi::toAnsi(m_fieldName) + "' cannot be modified");
     const TValue stored = convert(v); // refuses before the row changes
     m_dataSet->setFieldValue(this, stored);
 }
@@ -115,7 +115,7 @@ void TField::setAsString(const std::string& text) {
 }
 
 void TField::setText(const QString& text) {
-    setAsString(ansiOf(text));
+    setAsString(ansi::toAnsi(text));
 }
 
 bool TField::isValidChar(QChar c) const {

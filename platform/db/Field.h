@@ -33,7 +33,6 @@ public:
     void setSize(int size) { m_size = size; }
     bool readOnly() const { return m_readOnly; }
     void setReadOnly(bool value) { m_readOnly = value; }
-    bool visible() const { return m_visible; }
 
     TDataSet* dataSet() const { return m_dataSet; }
     // Attaches this field to a data set as a persistent field (appended to its fields).
@@ -70,7 +69,6 @@ private:
     QString m_fieldName;
     int m_size = 0;
     bool m_readOnly = false;
-    bool m_visible = true;
     int m_fieldNo = -1;
     bool m_isDefault = false; // made by the data set at open, freed at close
     TDataSet* m_dataSet = nullptr;

@@ -5,12 +5,8 @@
 
 #include "ansi/CodePage.h"
 
-std::string ansiOf(const QString& text) {
-    return ansi::CodePage::current().fromUnicode(text);
-}
-
 std::string dataSetNameOf(const TField& field) {
-    return field.dataSet() ? ansiOf(field.dataSet()->name()) : std::string();
+    return field.dataSet() ? ansi::toAnsi(field.dataSet()->name()) : std::string();
 }
 
 void raiseFieldError(const TField& field, const std::string& text) {

@@ -1,16 +1,13 @@
-// Helpers shared by the field classes: ANSI text of a name, and the database errors a field
-// raises "for" its data set ("AdsTable2: Field 'Chart Number' ...").
+// Helpers shared by the field classes: the database errors a field raises "for" its data set
+// ("AdsTable2: Field 'Chart Number' ...").
 #pragma once
 
 #include "db/DBError.h"
-
-#include <QString>
 
 #include <string>
 
 class TField;
 
-std::string ansiOf(const QString& text);
 // The name of the field's data set, "" when it has none.
 std::string dataSetNameOf(const TField& field);
 // EDatabaseError for the field's data set with the given text.

@@ -2,6 +2,8 @@
 
 #include "db/FieldErrors.h"
 
+#include "ansi/CodePage.h"
+
 #include <charconv>
 
 bool TFloatField::isValidChar(QChar c) const {
@@ -25,7 +27,7 @@ TValue TFloatField::convert(const TValue& v) const {
     const auto [end, error] = std::from_chars(begin, text.data() + text.size(), result);
     if (error != std::errc() || end != text.data() + text.size())
         raiseFieldError(*this, "'" + typed + "' is not a valid floating point value for field '" +
-                                   ansiOf(fieldName()) + "'");
+                                   ansi::toAnsi(fieldName()) + "'");
     return TValue{result};
 }
 

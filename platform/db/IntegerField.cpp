@@ -2,6 +2,8 @@
 
 #include "db/FieldErrors.h"
 
+#include "ansi/CodePage.h"
+
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -17,7 +19,7 @@ bool TIntegerField::isValidChar(QChar c) const {
 
 // A 32-bit integer, as the platform's integer field holds.
 TValue TIntegerField::convert(const TValue& v) const {
-    const std::string name = ansiOf(fieldName());
+    const std::string name = ansi::toAnsi(fieldName());
     std::int64_t result = 0;
     if (::isNull(v)) {
         return TValue{};
@@ -25,7 +27,7 @@ TValue TIntegerField::convert(const TValue& v) const {
         result = *i;
     } else if (const auto* r = std::get_if<double>(&v)) {
         if (std::trunc(*r) != *r || std::fabs(*r) > 9.0e18)
-            raiseFieldError(*this, "'" + ansiOf(QString::number(*r, 'g', 15)) +
+            raiseFieldError(*this, "'" + ansi::toAnsi(QString::number(*r, 'g', 15)) +
                                        "' is not a valid integer value for field '" + name + "'");
         result = static_cast<std::int64_t>(*r);
     } else {

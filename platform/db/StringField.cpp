@@ -39,11 +39,11 @@ TValue TStringField::convert(const TValue& v) const {
     if (const auto* s = std::get_if<std::string>(&v))
         text = withoutTrailingBlanks(*s);
     else
-        text = withoutTrailingBlanks(ansiOf(TField::formatText(v)));
+        text = withoutTrailingBlanks(ansi::toAnsi(TField::formatText(v)));
     if (text.empty())
         return TValue{};
     if (size() > 0 && text.size() > static_cast<size_t>(size()))
-        raiseFieldError(*this, "Field '" + ansiOf(fieldName()) + "' can hold at most " +
+        raiseFieldError(*this, "Field '" + ansi::toAnsi(fieldName()) + "' can hold at most " +
                                    std::to_string(size()) + " characters");
     return TValue{text};
 }

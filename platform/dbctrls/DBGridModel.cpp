@@ -91,7 +91,7 @@ std::vector<TField*> TDBGridModel::currentFields() const {
     if (!dataSet || !m_link.active())
         return result;
     for (TField* f : dataSet->fields())
-        if (f && f->visible())
+        if (f)
             result.push_back(f);
     return result;
 }
