@@ -1,7 +1,8 @@
-# brenlo_warnings(target): the warning set every target of the project builds with.
+# brenlo_warnings(target): the warning set every target of the project builds with. A warning
+# is an error: the code is warning-free and stays so.
 function(brenlo_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
-    -Wold-style-cast -Wcast-align -Woverloaded-virtual -Wconversion -Wno-sign-conversion)
+    -Wold-style-cast -Wcast-align -Woverloaded-virtual -Wconversion -Wno-sign-conversion -Werror)
 endfunction()
 
 # brenlo_test(name SOURCES... LIBS... [TIMEOUT seconds] [RUN_SERIAL]): one GoogleTest binary
