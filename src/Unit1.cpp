@@ -71,13 +71,9 @@ std::vector<std::string> linesOf(const auto& lines) {
 
 // The class of the component that a member of TForm1 holds.
 template <class Member> struct HeldBy;
-template <class Component> struct HeldBy<Component* TForm1::*> {
-    using type = Component;
-};
+template <class Component> struct HeldBy<Component * TForm1::*> { using type = Component; };
 
-template <class... Visitors> struct Overloaded : Visitors... {
-    using Visitors::operator()...;
-};
+template <class... Visitors> struct Overloaded : Visitors... { using Visitors::operator()...; };
 
 // Makes a persistent field of AdsTable2 into the member its row names.
 void createField(TForm1& form, const TFORM1::PersistentField& row) {
@@ -97,41 +93,42 @@ void createField(TForm1& form, const TFORM1::PersistentField& row) {
 // does not hold; the caller places it.
 QWidget* createControl(TForm1& form, const TFORM1::Control& c) {
     const QString caption = QString::fromLatin1(c.caption);
-    return std::visit(
-        Overloaded{
-            [&](TEdit* TForm1::*member) -> QWidget* {
-                TEdit* edit = form.*member = new TEdit(&form);
-                // No length limit: Qt's default of 32,767 characters would cut a longer text.
-                edit->setMaxLength(std::numeric_limits<int>::max());
-                return edit;
-            },
-            [&](TButton* TForm1::*member) -> QWidget* {
-                TButton* button = form.*member = new TButton(caption, &form);
-                // Enter clicks a focused button, as Space does; no button is the window's default.
-                button->setAutoDefault(true);
-                return button;
-            },
-            [&](TDBGrid* TForm1::*member) -> QWidget* {
-                TDBGrid* grid = form.*member = new TDBGrid(&form);
-                grid->setDataSource(form.*c.dataSource);
-                return grid;
-            },
-            [&](TDBNavigator* TForm1::*member) -> QWidget* {
-                TDBNavigator* navigator = form.*member = new TDBNavigator(&form);
-                navigator->setDataSource(form.*c.dataSource);
-                return navigator;
-            },
-            [&](TRadioGroup* TForm1::*member) -> QWidget* {
-                TRadioGroup* group = form.*member = new TRadioGroup(&form);
-                group->setCaption(caption);
-                QStringList items;
-                for (const char* item : TFORM1::IndexItems)
-                    items << QString::fromLatin1(item);
-                group->setItems(items);
-                return group;
-            },
-        },
-        c.member);
+    return std::visit(Overloaded{
+                          [&](TEdit* TForm1::*member) -> QWidget* {
+                              TEdit* edit = form.*member = new TEdit(&form);
+                              // No length limit: Qt's default of 32,767 characters would cut a
+                              // longer text.
+                              edit->setMaxLength(std::numeric_limits<int>::max());
+                              return edit;
+                          },
+                          [&](TButton* TForm1::*member) -> QWidget* {
+                              TButton* button = form.*member = new TButton(caption, &form);
+                              // Enter clicks a focused button, as Space does; no button is the
+                              // window's default.
+                              button->setAutoDefault(true);
+                              return button;
+                          },
+                          [&](TDBGrid* TForm1::*member) -> QWidget* {
+                              TDBGrid* grid = form.*member = new TDBGrid(&form);
+                              grid->setDataSource(form.*c.dataSource);
+                              return grid;
+                          },
+                          [&](TDBNavigator* TForm1::*member) -> QWidget* {
+                              TDBNavigator* navigator = form.*member = new TDBNavigator(&form);
+                              navigator->setDataSource(form.*c.dataSource);
+                              return navigator;
+                          },
+                          [&](TRadioGroup* TForm1::*member) -> QWidget* {
+                              TRadioGroup* group = form.*member = new TRadioGroup(&form);
+                              group->setCaption(caption);
+                              QStringList items;
+                              for (const char* item : TFORM1::IndexItems)
+                                  items << QString::fromLatin1(item);
+                              group->setItems(items);
+                              return group;
+                          },
+                      },
+                      c.member);
 }
 
 } // namespace
@@ -155,9 +152,9 @@ TForm1::~TForm1() {
     delete DBNavigator2;
     DBGrid1 = DBGrid2 = nullptr;
     DBNavigator1 = DBNavigator2 = nullptr;
-    for (QObject* component : std::vector<QObject*>{updtProv, delMWALL, DataSource2, AdsTable2,
-                                                    AdsConnection2, AdsConnection1, AdsTable1,
-                                                    DataSource1})
+    for (QObject* component :
+         std::vector<QObject*>{updtProv, delMWALL, DataSource2, AdsTable2, AdsConnection2,
+                               AdsConnection1, AdsTable1, DataSource1})
         delete component;
     if (Form1 == this)
         Form1 = nullptr;
@@ -376,9 +373,9 @@ void TForm1::Button1Click(QObject* /*Sender*/) {
         const std::string path = AdsTable1->fieldByName("Data Path")->asString();
         const std::string newText = ansi::toAnsi(Edit3->text());
         const std::string oldText = ansi::toAnsi(Edit2->text());
-        const std::string result = StringReplace(path, oldText, newText,
-                                                 TReplaceFlags{.replaceAll = false, .ignoreCase = true},
-                                                 ansi::CodePage::current());
+        const std::string result = StringReplace(
+            path, oldText, newText, TReplaceFlags{.replaceAll = false, .ignoreCase = true},
+            ansi::CodePage::current());
         AdsTable1->fieldByName("Data Path")->setValue(TValue{result});
         AdsTable1->post();
     };
@@ -416,6 +413,10 @@ void TForm1::runStatement(TButton* button, TAdsQuery* query) {
     ShowMessage(message);
 }
 
-void TForm1::Button4Click(QObject* /*Sender*/) { runStatement(Button4, delMWALL); }
+void TForm1::Button4Click(QObject* /*Sender*/) {
+    runStatement(Button4, delMWALL);
+}
 
-void TForm1::Button5Click(QObject* /*Sender*/) { runStatement(Button5, updtProv); }
+void TForm1::Button5Click(QObject* /*Sender*/) {
+    runStatement(Button5, updtProv);
+}

@@ -14,14 +14,14 @@
 namespace TFORM1 {
 
 inline constexpr const char* Caption = "Main";
-inline constexpr int Width = 870;  // outer size, border and title bar included
+inline constexpr int Width = 870; // outer size, border and title bar included
 inline constexpr int Height = 606;
 inline constexpr const char* FontName = "MS Sans Serif";
 inline constexpr int FontHeight = 11; // pixels: the platform's height -11
 inline constexpr int DesignTextHeight = 13;
 
-using ControlMember = std::variant<TEdit* TForm1::*, TButton* TForm1::*, TDBGrid* TForm1::*,
-                                   TDBNavigator* TForm1::*, TRadioGroup* TForm1::*>;
+using ControlMember = std::variant<TEdit * TForm1::*, TButton * TForm1::*, TDBGrid * TForm1::*,
+                                   TDBNavigator * TForm1::*, TRadioGroup * TForm1::*>;
 
 struct Control {
     ControlMember member;
@@ -57,8 +57,8 @@ inline constexpr std::array<const char*, 8> IndexItems{
 inline constexpr const char* PracticeListTable = "MWDBLIST.ADT";
 inline constexpr const char* TransactionsTable = "MWTRN.ADT";
 
-using FieldMember = std::variant<TStringField* TForm1::*, TIntegerField* TForm1::*,
-                                 TDateField* TForm1::*, TAutoIncField* TForm1::*>;
+using FieldMember = std::variant<TStringField * TForm1::*, TIntegerField * TForm1::*,
+                                 TDateField * TForm1::*, TAutoIncField * TForm1::*>;
 
 struct PersistentField {
     FieldMember member;

@@ -5,8 +5,7 @@
 
 namespace sample {
 
-std::string MadeThisRun::undo()
-{
+std::string MadeThisRun::undo() {
     namespace fs = std::filesystem;
     std::size_t removed = 0;
     std::string failures;
@@ -26,8 +25,8 @@ std::string MadeThisRun::undo()
         return "Could not remove all that this run made: " + failures;
     if (removed == 0)
         return "Nothing was made.";
-    return "Removed the " + std::to_string(removed) + (removed == 1 ? " file or folder" : " files and folders") +
-           " that this run made.";
+    return "Removed the " + std::to_string(removed) +
+           (removed == 1 ? " file or folder" : " files and folders") + " that this run made.";
 }
 
 } // namespace sample

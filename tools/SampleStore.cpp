@@ -30,27 +30,23 @@ using store::Value;
 constexpr int kCasesPerChart = 3;
 constexpr std::int64_t kMaxPasswordFileBytes = 64 * 1024;
 
-std::string chartNumber(std::int64_t n)
-{
+std::string chartNumber(std::int64_t n) {
     char text[32];
     std::snprintf(text, sizeof text, "C%07lld", static_cast<long long>(n));
     return text;
 }
 
-std::string providerCode(int n)
-{
+std::string providerCode(int n) {
     char text[16];
     std::snprintf(text, sizeof text, "DR%03d", n);
     return text;
 }
 
-std::string procedureCode(int n)
-{
+std::string procedureCode(int n) {
     return std::to_string(99000 + n);
 }
 
-std::string dateText(std::mt19937_64& random)
-{
+std::string dateText(std::mt19937_64& random) {
     std::uniform_int_distribution<int> year(2019, 2024), month(1, 12), day(1, 28);
     char text[16];
     std::snprintf(text, sizeof text, "%04d-%02d-%02d", year(random), month(random), day(random));
@@ -59,17 +55,17 @@ std::string dateText(std::mt19937_64& random)
 
 // Whether a case row exists for the chart and case number: decided by a hash, so that the
 // transactions and the cases agree without keeping a set.
-bool hasCase(std::int64_t chart, int caseNumber, std::uint64_t seed)
-{
-    std::uint64_t h = seed * 0x9E3779B97F4A7C15ull ^ static_cast<std::uint64_t>(chart * kCasesPerChart + caseNumber);
+bool hasCase(std::int64_t chart, int caseNumber, std::uint64_t seed) {
+    std::uint64_t h = seed * 0x9E3779B97F4A7C15ull ^
+                      static_cast<std::uint64_t>(chart * kCasesPerChart + caseNumber);
     h ^= h >> 31;
     h *= 0xBF58476D1CE4E5B9ull;
     h ^= h >> 29;
     return h % 10 < 8; // four cases in five exist
 }
 
-void writeCases(const std::string& path, std::int64_t charts, std::uint64_t seed, std::mt19937_64& random)
-{
+void writeCases(const std::string& path, std::int64_t charts, std::uint64_t seed,
+                std::mt19937_64& random) {
     store::TableFileWriter writer(path, caseTable());
     std::uniform_int_distribution<int> provider(0, 24), blank(0, 19);
     for (std::int64_t chart = 1; chart <= charts; ++chart) {
@@ -85,19 +81,18 @@ void writeCases(const std::string& path, std::int64_t charts, std::uint64_t seed
     writer.finish();
 }
 
-void stopWhenAsked(const std::function<bool()>& stopRequested)
-{
+void stopWhenAsked(const std::function<bool()>& stopRequested) {
     if (stopRequested && stopRequested())
         throw std::runtime_error("Interrupted");
 }
 
-void writeTransactions(const std::string& path, std::int64_t count, std::int64_t charts, std::mt19937_64& random,
-                       const std::function<bool()>& stopRequested)
-{
+void writeTransactions(const std::string& path, std::int64_t count, std::int64_t charts,
+                       std::mt19937_64& random, const std::function<bool()>& stopRequested) {
     store::TableFileWriter writer(path, transactionTable());
     std::uniform_int_distribution<std::int64_t> chart(1, charts);
     std::uniform_int_distribution<int> caseNumber(1, kCasesPerChart + 1); // case 4 never has a row
-    std::uniform_int_distribution<int> provider(0, 24), providerKind(0, 19), procedure(0, 199), type(0, 9);
+    std::uniform_int_distribution<int> provider(0, 24), providerKind(0, 19), procedure(0, 199),
+        type(0, 9);
     std::uniform_int_distribution<int> cents(0, 50000), units(1, 4);
     static const char* const kTypes[] = {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J"};
     std::vector<Value> row(transactionTable().columns.size());
@@ -109,7 +104,9 @@ void writeTransactions(const std::string& path, std::int64_t count, std::int64_t
         row[1] = std::int64_t{caseNumber(random)};
         row[2] = dateText(random);
         row[3] = std::monostate{}; // the writer fills the entry number
-        row[4] = kind == 0 ? Value{} : kind == 1 ? Value{std::string()} : Value{providerCode(provider(random))};
+        row[4] = kind == 0   ? Value{}
+                 : kind == 1 ? Value{std::string()}
+                             : Value{providerCode(provider(random))};
         row[5] = procedureCode(procedure(random));
         row[6] = std::string(kTypes[type(random)]);
         row[7] = cents(random) / 100.0;
@@ -120,29 +117,28 @@ void writeTransactions(const std::string& path, std::int64_t count, std::int64_t
     writer.finish();
 }
 
-void writeAllowedAmounts(const std::string& path, std::mt19937_64& random)
-{
+void writeAllowedAmounts(const std::string& path, std::mt19937_64& random) {
     store::TableFileWriter writer(path, allowedAmountTable());
     std::uniform_int_distribution<int> kind(0, 9), cents(1, 30000);
     for (int procedure = 0; procedure < 200; ++procedure) {
         for (int insurance = 1; insurance <= 3; ++insurance) {
             const int k = kind(random);
-            const Value amount = k == 0 ? Value{0.0} : k == 1 ? Value{} : Value{cents(random) / 100.0};
+            const Value amount = k == 0   ? Value{0.0}
+                                 : k == 1 ? Value{}
+                                          : Value{cents(random) / 100.0};
             writer.append({procedureCode(procedure), "INS" + std::to_string(insurance), amount});
         }
     }
     writer.finish();
 }
 
-std::string joined(const std::string& folder, const std::string& name)
-{
+std::string joined(const std::string& folder, const std::string& name) {
     return folder.empty() || folder.back() == '/' ? folder + name : folder + "/" + name;
 }
 
 } // namespace
 
-std::optional<std::string> practiceCode(int n)
-{
+std::optional<std::string> practiceCode(int n) {
     if (n < 1 || n > kMaxPractices)
         return std::nullopt;
     char code[8];
@@ -152,17 +148,18 @@ std::optional<std::string> practiceCode(int n)
     }
     static const char kDigits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
     const int m = n - 1000;
-    return std::string{'P', static_cast<char>('A' + m / (36 * 36)), kDigits[m / 36 % 36], kDigits[m % 36]};
+    return std::string{'P', static_cast<char>('A' + m / (36 * 36)), kDigits[m / 36 % 36],
+                       kDigits[m % 36]};
 }
 
-std::string readOrMakePassword(const std::string& path, bool* made)
-{
+std::string readOrMakePassword(const std::string& path, bool* made) {
     if (made)
         *made = false;
     rtl::RegularFile file(path, kMaxPasswordFileBytes);
     if (file.isOpen()) {
         if ((file.status().st_mode & 077) != 0)
-            throw std::runtime_error("The password file '" + path + "' may be read by others (it must have mode 0600)");
+            throw std::runtime_error("The password file '" + path +
+                                     "' may be read by others (it must have mode 0600)");
         std::string content;
         if (!file.readAll(content))
             throw std::runtime_error("The password file '" + path + "' " + file.problemText());
@@ -184,7 +181,8 @@ std::string readOrMakePassword(const std::string& path, bool* made)
     const std::string password(text);
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0)
-        throw std::runtime_error("Cannot make the password file '" + path + "': " + std::strerror(errno));
+        throw std::runtime_error("Cannot make the password file '" + path +
+                                 "': " + std::strerror(errno));
     if (made)
         *made = true;
     const std::string line = password + "\n";
@@ -196,8 +194,7 @@ std::string readOrMakePassword(const std::string& path, bool* made)
 }
 
 void writePracticeTables(const std::string& folder, std::int64_t transactions, std::uint64_t seed,
-                         const std::function<bool()>& stopRequested)
-{
+                         const std::function<bool()>& stopRequested) {
     std::mt19937_64 random(seed);
     const std::int64_t charts = std::max<std::int64_t>(1, transactions / 20);
     writeTransactions(joined(folder, "MWTRN.ADT"), transactions, charts, random, stopRequested);
@@ -208,8 +205,7 @@ void writePracticeTables(const std::string& folder, std::int64_t transactions, s
 namespace {
 
 // Each practice of the run as it will be made and listed, checked before anything is written.
-std::vector<SamplePractice> plannedPractices(const std::string& root, int count)
-{
+std::vector<SamplePractice> plannedPractices(const std::string& root, int count) {
     std::vector<SamplePractice> practices;
     const std::size_t width = static_cast<std::size_t>(practiceListTable().columns[2].width);
     for (int i = 1; i <= count; ++i) {
@@ -227,12 +223,15 @@ std::vector<SamplePractice> plannedPractices(const std::string& root, int count)
             practice.dataPath = practice.folder;
         }
         if (practice.dataPath.size() > width)
-            throw std::runtime_error("The data path of practice " + std::to_string(i) + " would be " +
-                                     std::to_string(practice.dataPath.size()) + " characters long, more than the " +
-                                     std::to_string(width) + " of the practice list; choose a shorter ROOT");
+            throw std::runtime_error("The data path of practice " + std::to_string(i) +
+                                     " would be " + std::to_string(practice.dataPath.size()) +
+                                     " characters long, more than the " + std::to_string(width) +
+                                     " of the practice list; choose a shorter ROOT");
         std::error_code error;
-        if (std::filesystem::symlink_status(practice.folder, error).type() != std::filesystem::file_type::not_found)
-            throw std::runtime_error("'" + practice.folder + "' exists already; the sample makes its practice "
+        if (std::filesystem::symlink_status(practice.folder, error).type() !=
+            std::filesystem::file_type::not_found)
+            throw std::runtime_error("'" + practice.folder +
+                                     "' exists already; the sample makes its practice "
                                      "folders itself");
         practices.push_back(std::move(practice));
     }
@@ -240,10 +239,9 @@ std::vector<SamplePractice> plannedPractices(const std::string& root, int count)
 }
 
 void writePractice(const SamplePractice& practice, int number, const SampleOptions& options,
-                   const std::string& password)
-{
-    writePracticeTables(practice.folder, options.transactions, options.seed + static_cast<std::uint64_t>(number),
-                        options.stopRequested);
+                   const std::string& password) {
+    writePracticeTables(practice.folder, options.transactions,
+                        options.seed + static_cast<std::uint64_t>(number), options.stopRequested);
     if (practice.hasDictionary) {
         auto dictionary = store::DictionaryFile::create(joined(practice.folder, "MWDDF.ADD"));
         dictionary.addUser("user", password, options.passwordCost);
@@ -255,11 +253,11 @@ void writePractice(const SamplePractice& practice, int number, const SampleOptio
 
 } // namespace
 
-SampleResult makeSampleStore(const SampleOptions& options)
-{
+SampleResult makeSampleStore(const SampleOptions& options) {
     namespace fs = std::filesystem;
     if (options.practices < 0 || options.practices > kMaxPractices)
-        throw std::runtime_error("The number of practices must be from 0 to " + std::to_string(kMaxPractices) +
+        throw std::runtime_error("The number of practices must be from 0 to " +
+                                 std::to_string(kMaxPractices) +
                                  " (the practice code has 4 characters)");
     if (options.transactions < 0)
         throw std::runtime_error("The number of transactions must not be negative");
@@ -273,7 +271,8 @@ SampleResult makeSampleStore(const SampleOptions& options)
         throw std::runtime_error("'" + listPath + "' exists already");
     SampleResult result;
     result.practices = plannedPractices(rootText, options.practices);
-    result.passwordFile = options.passwordFile.empty() ? joined(rootText, "practice-password") : options.passwordFile;
+    result.passwordFile =
+        options.passwordFile.empty() ? joined(rootText, "practice-password") : options.passwordFile;
 
     MadeThisRun made;
     try {
@@ -302,8 +301,8 @@ SampleResult makeSampleStore(const SampleOptions& options)
                 throw std::runtime_error("'" + practice.folder + "' exists already");
             made.folder(practice.folder);
             writePractice(practice, i, options, password);
-            list.append({*practiceCode(i), "Sample practice " + std::to_string(i), practice.dataPath,
-                         std::int64_t{1}});
+            list.append({*practiceCode(i), "Sample practice " + std::to_string(i),
+                         practice.dataPath, std::int64_t{1}});
         }
         stopWhenAsked(options.stopRequested);
         list.finish();

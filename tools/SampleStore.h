@@ -23,19 +23,19 @@ inline constexpr int kMaxPractices = 999 + 26 * 36 * 36;
 std::optional<std::string> practiceCode(int n);
 
 struct SampleOptions {
-    std::string root;                  // made when missing; must not hold a practice list or
-                                       // practice folders of the sample's names yet
-    int practices = 2;                 // 0 to kMaxPractices
-    std::int64_t transactions = 1000;  // per practice
+    std::string root;                 // made when missing; must not hold a practice list or
+                                      // practice folders of the sample's names yet
+    int practices = 2;                // 0 to kMaxPractices
+    std::int64_t transactions = 1000; // per practice
     std::uint64_t seed = 1;
-    std::string passwordFile;          // "" for ROOT/practice-password
+    std::string passwordFile; // "" for ROOT/practice-password
     store::PasswordCost passwordCost = store::PasswordCost::Interactive;
     // Asked now and then while rows are written; true ends the run as a failure (a signal).
     std::function<bool()> stopRequested;
 };
 
 struct SamplePractice {
-    std::string folder; // native
+    std::string folder;   // native
     std::string dataPath; // as the practice list holds it
     bool hasDictionary = false;
 };

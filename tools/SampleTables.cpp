@@ -5,8 +5,7 @@ namespace sample {
 using store::Column;
 using store::ColumnKind;
 
-store::TableDefinition practiceListTable()
-{
+store::TableDefinition practiceListTable() {
     return {"MWDBLIST",
             {
                 Column{"Practice Code", ColumnKind::Text, 4},
@@ -18,8 +17,7 @@ store::TableDefinition practiceListTable()
             1252};
 }
 
-store::TableDefinition transactionTable()
-{
+store::TableDefinition transactionTable() {
     return {"MWTRN",
             {
                 Column{"Chart Number", ColumnKind::Text, 8},
@@ -42,8 +40,7 @@ store::TableDefinition transactionTable()
             1252};
 }
 
-store::TableDefinition caseTable()
-{
+store::TableDefinition caseTable() {
     return {"MWCAS",
             {
                 Column{"Chart Number", ColumnKind::Text, 8},
@@ -56,8 +53,7 @@ store::TableDefinition caseTable()
             1252};
 }
 
-store::TableDefinition allowedAmountTable()
-{
+store::TableDefinition allowedAmountTable() {
     return {"MWALL",
             {
                 Column{"Procedure Code", ColumnKind::Text, 10},

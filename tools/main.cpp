@@ -21,8 +21,7 @@ const char* const kUsage =
 
 } // namespace
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName("brenlo-store");
     QStringList arguments = QCoreApplication::arguments();

@@ -27,7 +27,6 @@
 #include <string>
 #include <vector>
 
-
 namespace {
 
 constexpr std::int64_t kLarge = 1000000;
@@ -173,26 +172,30 @@ double mib(long kib) {
 void reportMemory(const char* program, std::int64_t rows) {
     const auto grid = probe(program, {"--memory-probe", QString::number(rows)});
     if (grid.size() == 3)
-        std::printf("memory, %lld transactions, TDBGrid: peak %.1f MiB; open + Ctrl+End + Ctrl+Home "
-                    "added %.2f MiB resident\n",
-                    static_cast<long long>(rows), mib(grid[0]), mib(grid[2] - grid[1]));
+        std::printf(
+            "memory, %lld transactions, TDBGrid: peak %.1f MiB; open + Ctrl+End + Ctrl+Home "
+            "added %.2f MiB resident\n",
+            static_cast<long long>(rows), mib(grid[0]), mib(grid[2] - grid[1]));
     else
-        std::printf("memory, %lld transactions, TDBGrid: the probe failed\n", static_cast<long long>(rows));
+        std::printf("memory, %lld transactions, TDBGrid: the probe failed\n",
+                    static_cast<long long>(rows));
     const auto sql = probe(program, {"--sql-memory-probe", QString::number(rows)});
     if (sql.size() == 3)
         std::printf("memory, %lld transactions, QSqlQueryModel + QTableView: peak %.1f MiB; open + "
                     "to the last row added %.2f MiB resident\n",
                     static_cast<long long>(rows), mib(sql[2]), mib(sql[1] - sql[0]));
     else
-        std::printf("memory, %lld transactions, QSqlQueryModel: the probe failed\n", static_cast<long long>(rows));
+        std::printf("memory, %lld transactions, QSqlQueryModel: the probe failed\n",
+                    static_cast<long long>(rows));
 }
 
 void reportDictionaryMemory(const char* program) {
     const auto numbers = probe(program, {"--dictionary-memory-probe"});
     if (numbers.size() == 2)
-        std::printf("memory, row change back onto a dictionary practice opened before: peak %.2f MiB "
-                    "above the state before it (target <= 16)\n",
-                    mib(numbers[1] - numbers[0]));
+        std::printf(
+            "memory, row change back onto a dictionary practice opened before: peak %.2f MiB "
+            "above the state before it (target <= 16)\n",
+            mib(numbers[1] - numbers[0]));
     else
         std::printf("memory, row change onto a dictionary practice: the probe failed\n");
 }
@@ -211,7 +214,8 @@ int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--memory-probe") == 0)
         return memoryProbe(std::stoll(argv[2]));
     if (argc == 3 && std::strcmp(argv[1], "--sql-memory-probe") == 0)
-        return sqlmodelbench::memoryProbe(gridbench::practiceFolder(std::stoll(argv[2])) + "/MWTRN.ADT");
+        return sqlmodelbench::memoryProbe(gridbench::practiceFolder(std::stoll(argv[2])) +
+                                          "/MWTRN.ADT");
     if (argc == 2 && std::strcmp(argv[1], "--dictionary-memory-probe") == 0)
         return windowbench::dictionaryMemoryProbe();
 

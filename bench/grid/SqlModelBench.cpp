@@ -19,8 +19,9 @@ namespace sqlmodelbench {
 
 namespace {
 
-const char* const kQuery = "SELECT \"Chart Number\", \"Case Number\", \"Date From\", \"Entry Number\", "
-                           "\"Attending Provider\", \"Procedure Code\", \"Transaction Type\" FROM MWTRN";
+const char* const kQuery =
+    "SELECT \"Chart Number\", \"Case Number\", \"Date From\", \"Entry Number\", "
+    "\"Attending Provider\", \"Procedure Code\", \"Transaction Type\" FROM MWTRN";
 
 void idle() {
     QCoreApplication::processEvents();
@@ -75,7 +76,8 @@ private:
 
 void registerBenchmarks(std::int64_t rows, const std::string& tableFile) {
     const std::string n = "/" + std::to_string(rows);
-    benchmark::RegisterBenchmark(("FirstScreen/qt-sql" + n).c_str(), [tableFile](benchmark::State& state) {
+    benchmark::RegisterBenchmark(("FirstScreen/qt-sql" + n).c_str(), [tableFile](
+                                                                         benchmark::State& state) {
         SqlView view(tableFile);
         for (auto _ : state) {
             view.open();
@@ -86,23 +88,27 @@ void registerBenchmarks(std::int64_t rows, const std::string& tableFile) {
             state.ResumeTiming();
         }
     })->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("LastRow/qt-sql" + n).c_str(), [tableFile, rows](benchmark::State& state) {
-        SqlView view(tableFile);
-        for (auto _ : state) {
-            state.PauseTiming();
-            view.open();
-            idle();
-            state.ResumeTiming();
-            view.toLastRow();
-            view.paint();
-            state.PauseTiming();
-            if (view.rows() != rows)
-                state.SkipWithError("the model did not reach the last row");
-            view.close();
-            idle();
-            state.ResumeTiming();
-        }
-    })->Unit(benchmark::kMillisecond)->Iterations(rows > 100000 ? 3 : 10);
+    benchmark::RegisterBenchmark(("LastRow/qt-sql" + n).c_str(),
+                                 [tableFile, rows](benchmark::State& state) {
+                                     SqlView view(tableFile);
+                                     for (auto _ : state) {
+                                         state.PauseTiming();
+                                         view.open();
+                                         idle();
+                                         state.ResumeTiming();
+                                         view.toLastRow();
+                                         view.paint();
+                                         state.PauseTiming();
+                                         if (view.rows() != rows)
+                                             state.SkipWithError(
+                                                 "the model did not reach the last row");
+                                         view.close();
+                                         idle();
+                                         state.ResumeTiming();
+                                     }
+                                 })
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(rows > 100000 ? 3 : 10);
 }
 
 int memoryProbe(const std::string& tableFile) {

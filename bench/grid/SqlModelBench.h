@@ -11,7 +11,8 @@
 namespace sqlmodelbench {
 
 void registerBenchmarks(std::int64_t rows, const std::string& tableFile);
-// In a fresh process: open, first screen, to the last row. Prints "<before KiB> <after KiB> <peak KiB>".
+// In a fresh process: open, first screen, to the last row. Prints "<before KiB> <after KiB> <peak
+// KiB>".
 int memoryProbe(const std::string& tableFile);
 
 } // namespace sqlmodelbench

@@ -57,7 +57,8 @@ std::string listRoot(std::int64_t rows) {
     sample::writePracticeTables(root + "/PRACTICE1", 100, 7);
     store::TableFileWriter writer(root + "/MWDBLIST.ADT", sample::practiceListTable());
     for (std::int64_t i = 1; i <= rows; ++i)
-        writer.append({store::Value{"P" + std::to_string(i % 1000)}, store::Value{"Practice " + std::to_string(i)},
+        writer.append({store::Value{"P" + std::to_string(i % 1000)},
+                       store::Value{"Practice " + std::to_string(i)},
                        store::Value{root + "/Practice1/"}, store::Value{std::int64_t{1}}});
     writer.finish();
     sqlite3* db = nullptr;
@@ -144,9 +145,11 @@ void rewriteRaw(benchmark::State& state, std::int64_t rows) {
     sqlite3_stmt* write = nullptr;
     sqlite3_stmt* begin = nullptr;
     sqlite3_stmt* commit = nullptr;
-    sqlite3_prepare_v2(db, "SELECT rowid, \"Data Path\" FROM MWDBLIST WHERE rowid > ?1 ORDER BY rowid LIMIT 1", -1,
-                       &read, nullptr);
-    sqlite3_prepare_v2(db, "UPDATE MWDBLIST SET \"Data Path\" = ?1 WHERE rowid = ?2", -1, &write, nullptr);
+    sqlite3_prepare_v2(
+        db, "SELECT rowid, \"Data Path\" FROM MWDBLIST WHERE rowid > ?1 ORDER BY rowid LIMIT 1", -1,
+        &read, nullptr);
+    sqlite3_prepare_v2(db, "UPDATE MWDBLIST SET \"Data Path\" = ?1 WHERE rowid = ?2", -1, &write,
+                       nullptr);
     sqlite3_prepare_v2(db, "BEGIN IMMEDIATE", -1, &begin, nullptr);
     sqlite3_prepare_v2(db, "COMMIT", -1, &commit, nullptr);
     const ansi::CodePage& codePage = ansi::CodePage::current();
@@ -170,8 +173,10 @@ void rewriteRaw(benchmark::State& state, std::int64_t rows) {
             const std::string path = text ? text : "";
             sqlite3_reset(read);
             const std::string result =
-                StringReplace(path, texts.oldText, texts.newText, TReplaceFlags{.replaceAll = false, .ignoreCase = true}, codePage);
-            sqlite3_bind_text(write, 1, result.data(), static_cast<int>(result.size()), SQLITE_TRANSIENT);
+                StringReplace(path, texts.oldText, texts.newText,
+                              TReplaceFlags{.replaceAll = false, .ignoreCase = true}, codePage);
+            sqlite3_bind_text(write, 1, result.data(), static_cast<int>(result.size()),
+                              SQLITE_TRANSIENT);
             sqlite3_bind_int64(write, 2, id);
             sqlite3_step(write);
             sqlite3_reset(write);
@@ -292,12 +297,12 @@ void registerBenchmarks() {
             ->Unit(benchmark::kMillisecond)
             ->Iterations(iterations);
     }
-    benchmark::RegisterBenchmark("RowChange/store/10000",
-                                 [](benchmark::State& s) { rowChange(s, 10000, true); })
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("RowChange/folder/10000",
-                                 [](benchmark::State& s) { rowChange(s, 10000, false); })
-        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("RowChange/store/10000", [](benchmark::State& s) {
+        rowChange(s, 10000, true);
+    })->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("RowChange/folder/10000", [](benchmark::State& s) {
+        rowChange(s, 10000, false);
+    })->Unit(benchmark::kMillisecond);
 }
 
 } // namespace windowbench

@@ -23,10 +23,12 @@ QString registryFileOf(std::int64_t megabytes) {
     const QString path = dir.filePath(QString::number(megabytes) + QStringLiteral(".reg"));
     QFile file(path);
     file.open(QIODevice::WriteOnly);
-    file.write("WINE REGISTRY Version 2\n;; All keys relative to \\\\User\\\\S-1-5-21\n\n#arch=win32\n");
+    file.write(
+        "WINE REGISTRY Version 2\n;; All keys relative to \\\\User\\\\S-1-5-21\n\n#arch=win32\n");
     for (std::int64_t key = 0; file.size() < megabytes * 1024 * 1024; ++key) {
         file.write("[Software\\\\Vendor" + QByteArray::number(key % 97) + "\\\\Settings" +
-                   QByteArray::number(key) + "] 1700000000\n#time=1d9a3b2c4e5f607\n"
+                   QByteArray::number(key) +
+                   "] 1700000000\n#time=1d9a3b2c4e5f607\n"
                    "\"Name\"=\"C:\\\\Program Files\\\\Vendor\\\\App\"\n\"Count\"=dword:0000002a\n"
                    "\"Blob\"=hex:00,01,02,03,04,05,06,07,08,09,0a,0b,0c,0d,0e,0f,\\\n"
                    "  10,11,12,13,14,15,16,17,18,19,1a,1b,1c,1d,1e,1f\n\n");

@@ -29,18 +29,21 @@
 
 namespace {
 
-constexpr int kWindow = 50;        // rows a grid asks for around what it shows
+constexpr int kWindow = 50; // rows a grid asks for around what it shows
 constexpr int kNextMoves = 1000;
 constexpr std::int64_t kLarge = 1000000;
 constexpr std::int64_t kSmall = 10000;
 
-const char* const kColumns = "rowid, \"Chart Number\", \"Case Number\", \"Date From\", \"Entry Number\", "
-                             "\"Attending Provider\", \"Procedure Code\", \"Transaction Type\", \"Amount\", \"Units\", "
-                             "\"Description\"";
+const char* const kColumns =
+    "rowid, \"Chart Number\", \"Case Number\", \"Date From\", \"Entry Number\", "
+    "\"Attending Provider\", \"Procedure Code\", \"Transaction Type\", \"Amount\", \"Units\", "
+    "\"Description\"";
 
 const std::string kFillProvider =
-    "Update MWTRN\r\nSet MWTRN.\"Attending Provider\" = MWCAS.\"Assigned Provider\"\r\nFrom MWCAS\r\nWhere\r\n"
-    "MWCAS.\"Chart Number\" = MWTRN.\"Chart Number\"\r\nand MWCAS.\"Case Number\" = MWTRN.\"Case Number\"\r\n"
+    "Update MWTRN\r\nSet MWTRN.\"Attending Provider\" = MWCAS.\"Assigned Provider\"\r\nFrom "
+    "MWCAS\r\nWhere\r\n"
+    "MWCAS.\"Chart Number\" = MWTRN.\"Chart Number\"\r\nand MWCAS.\"Case Number\" = MWTRN.\"Case "
+    "Number\"\r\n"
     "and (MWTRN.\"Attending Provider\" is Null or MWTRN.\"Attending Provider\" = '')\r\n";
 
 // ---- raw SQLite: the same rows with the least work ----
@@ -50,20 +53,26 @@ struct RawRow {
     std::vector<store::Value> values;
 };
 
-RawRow readRaw(sqlite3_stmt* statement)
-{
+RawRow readRaw(sqlite3_stmt* statement) {
     RawRow row;
     row.id = sqlite3_column_int64(statement, 0);
     const int columns = sqlite3_column_count(statement);
     row.values.reserve(static_cast<std::size_t>(columns - 1));
     for (int i = 1; i < columns; ++i) {
         switch (sqlite3_column_type(statement, i)) {
-        case SQLITE_NULL: row.values.emplace_back(); break;
-        case SQLITE_INTEGER: row.values.emplace_back(std::int64_t{sqlite3_column_int64(statement, i)}); break;
-        case SQLITE_FLOAT: row.values.emplace_back(sqlite3_column_double(statement, i)); break;
+        case SQLITE_NULL:
+            row.values.emplace_back();
+            break;
+        case SQLITE_INTEGER:
+            row.values.emplace_back(std::int64_t{sqlite3_column_int64(statement, i)});
+            break;
+        case SQLITE_FLOAT:
+            row.values.emplace_back(sqlite3_column_double(statement, i));
+            break;
         default:
-            row.values.emplace_back(std::string(reinterpret_cast<const char*>(sqlite3_column_text(statement, i)),
-                                                static_cast<std::size_t>(sqlite3_column_bytes(statement, i))));
+            row.values.emplace_back(
+                std::string(reinterpret_cast<const char*>(sqlite3_column_text(statement, i)),
+                            static_cast<std::size_t>(sqlite3_column_bytes(statement, i))));
         }
     }
     return row;
@@ -71,8 +80,7 @@ RawRow readRaw(sqlite3_stmt* statement)
 
 class RawTable {
 public:
-    explicit RawTable(const std::string& path)
-    {
+    explicit RawTable(const std::string& path) {
         sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
     }
     ~RawTable() { sqlite3_close_v2(m_db); }
@@ -80,10 +88,9 @@ public:
     RawTable& operator=(const RawTable&) = delete;
 
     // The first `n` rows of an ORDER BY; prepared here, so its cost counts.
-    std::vector<RawRow> rows(const std::string& order, int n)
-    {
-        const std::string sql = std::string("SELECT ") + kColumns + " FROM MWTRN ORDER BY " + order + " LIMIT " +
-                                std::to_string(n);
+    std::vector<RawRow> rows(const std::string& order, int n) {
+        const std::string sql = std::string("SELECT ") + kColumns + " FROM MWTRN ORDER BY " +
+                                order + " LIMIT " + std::to_string(n);
         sqlite3_stmt* statement = nullptr;
         sqlite3_prepare_v2(m_db, sql.c_str(), -1, &statement, nullptr);
         std::vector<RawRow> result;
@@ -102,7 +109,9 @@ const std::string kProviderOrder = "\"Attending Provider\", rowid";
 const std::string kProviderOrderDown = "\"Attending Provider\" DESC, rowid DESC";
 const std::string kProcedureOrder = "\"Procedure Code\", rowid";
 
-std::string tableFile(std::int64_t rows) { return bench::practiceFolder(rows) + "/MWTRN.ADT"; }
+std::string tableFile(std::int64_t rows) {
+    return bench::practiceFolder(rows) + "/MWTRN.ADT";
+}
 
 // ---- the benchmarks ----
 
@@ -112,18 +121,17 @@ struct Opened {
     std::unique_ptr<store::Cursor> cursor;
 };
 
-Opened openStore(std::int64_t rows, const char* index)
-{
+Opened openStore(std::int64_t rows, const char* index) {
     Opened opened;
-    opened.connection = store::Connection::connect({bench::practiceFolder(rows), "", "", store::ServerLocal});
+    opened.connection =
+        store::Connection::connect({bench::practiceFolder(rows), "", "", store::ServerLocal});
     opened.table = opened.connection->openTable(tableFile(rows));
     if (index)
         opened.cursor = opened.table->openCursor(index);
     return opened;
 }
 
-void openFirstStore(benchmark::State& state, std::int64_t rows)
-{
+void openFirstStore(benchmark::State& state, std::int64_t rows) {
     bench::practiceFolder(rows);
     for (auto _ : state) {
         Opened opened = openStore(rows, "idxProvider");
@@ -131,8 +139,7 @@ void openFirstStore(benchmark::State& state, std::int64_t rows)
     }
 }
 
-void openFirstRaw(benchmark::State& state, std::int64_t rows)
-{
+void openFirstRaw(benchmark::State& state, std::int64_t rows) {
     const std::string file = tableFile(rows);
     for (auto _ : state) {
         RawTable table(file);
@@ -140,19 +147,17 @@ void openFirstRaw(benchmark::State& state, std::int64_t rows)
     }
 }
 
-void lastStore(benchmark::State& state, std::int64_t rows)
-{
+void lastStore(benchmark::State& state, std::int64_t rows) {
     Opened opened = openStore(rows, "idxProvider");
     for (auto _ : state)
         benchmark::DoNotOptimize(opened.cursor->last(kWindow));
 }
 
-void lastRaw(benchmark::State& state, std::int64_t rows)
-{
+void lastRaw(benchmark::State& state, std::int64_t rows) {
     RawTable table(tableFile(rows));
     // Prepared once, as the store keeps its statements: only the walk itself is timed.
-    const std::string sql = std::string("SELECT ") + kColumns + " FROM MWTRN ORDER BY " + kProviderOrderDown +
-                            " LIMIT " + std::to_string(kWindow);
+    const std::string sql = std::string("SELECT ") + kColumns + " FROM MWTRN ORDER BY " +
+                            kProviderOrderDown + " LIMIT " + std::to_string(kWindow);
     sqlite3_stmt* statement = nullptr;
     sqlite3_prepare_v2(table.handle(), sql.c_str(), -1, &statement, nullptr);
     for (auto _ : state) {
@@ -165,8 +170,7 @@ void lastRaw(benchmark::State& state, std::int64_t rows)
     sqlite3_finalize(statement);
 }
 
-void switchIndexStore(benchmark::State& state, std::int64_t rows)
-{
+void switchIndexStore(benchmark::State& state, std::int64_t rows) {
     Opened opened = openStore(rows, "idxProvider");
     for (auto _ : state) {
         auto cursor = opened.table->openCursor("idxProcedure");
@@ -174,15 +178,13 @@ void switchIndexStore(benchmark::State& state, std::int64_t rows)
     }
 }
 
-void switchIndexRaw(benchmark::State& state, std::int64_t rows)
-{
+void switchIndexRaw(benchmark::State& state, std::int64_t rows) {
     RawTable table(tableFile(rows));
     for (auto _ : state)
         benchmark::DoNotOptimize(table.rows(kProcedureOrder, kWindow));
 }
 
-void nextMovesStore(benchmark::State& state, std::int64_t rows)
-{
+void nextMovesStore(benchmark::State& state, std::int64_t rows) {
     Opened opened = openStore(rows, "idxProvider");
     const store::Row start = opened.cursor->first(1).front();
     for (auto _ : state) {
@@ -193,10 +195,10 @@ void nextMovesStore(benchmark::State& state, std::int64_t rows)
     }
 }
 
-void nextMovesRaw(benchmark::State& state, std::int64_t rows)
-{
+void nextMovesRaw(benchmark::State& state, std::int64_t rows) {
     RawTable table(tableFile(rows));
-    const std::string sql = std::string("SELECT ") + kColumns + " FROM MWTRN ORDER BY " + kProviderOrder;
+    const std::string sql =
+        std::string("SELECT ") + kColumns + " FROM MWTRN ORDER BY " + kProviderOrder;
     sqlite3_stmt* statement = nullptr;
     sqlite3_prepare_v2(table.handle(), sql.c_str(), -1, &statement, nullptr);
     for (auto _ : state) {
@@ -209,15 +211,13 @@ void nextMovesRaw(benchmark::State& state, std::int64_t rows)
     sqlite3_finalize(statement);
 }
 
-void countStore(benchmark::State& state, std::int64_t rows)
-{
+void countStore(benchmark::State& state, std::int64_t rows) {
     Opened opened = openStore(rows, "idxProvider");
     for (auto _ : state)
         benchmark::DoNotOptimize(opened.cursor->count());
 }
 
-void countRaw(benchmark::State& state, std::int64_t rows)
-{
+void countRaw(benchmark::State& state, std::int64_t rows) {
     RawTable table(tableFile(rows));
     sqlite3_stmt* statement = nullptr;
     sqlite3_prepare_v2(table.handle(), "SELECT count(*) FROM MWTRN", -1, &statement, nullptr);
@@ -229,13 +229,11 @@ void countRaw(benchmark::State& state, std::int64_t rows)
     sqlite3_finalize(statement);
 }
 
-std::string fillFolder(const char* kind)
-{
+std::string fillFolder(const char* kind) {
     return std::string(BRENLO_BENCH_CACHE) + "/fill-" + kind;
 }
 
-void fillProviderStore(benchmark::State& state, std::int64_t rows)
-{
+void fillProviderStore(benchmark::State& state, std::int64_t rows) {
     const std::string folder = fillFolder("store");
     std::int64_t count = 0;
     for (auto _ : state) {
@@ -250,13 +248,13 @@ void fillProviderStore(benchmark::State& state, std::int64_t rows)
     state.counters["rows"] = static_cast<double>(count);
 }
 
-void fillProviderRaw(benchmark::State& state, std::int64_t rows)
-{
+void fillProviderRaw(benchmark::State& state, std::int64_t rows) {
     const std::string folder = fillFolder("raw");
-    const std::string sql = "UPDATE MWTRN SET \"Attending Provider\" = MWCAS.\"Assigned Provider\" FROM MWCAS "
-                            "WHERE MWCAS.\"Chart Number\" = MWTRN.\"Chart Number\" "
-                            "AND MWCAS.\"Case Number\" = MWTRN.\"Case Number\" "
-                            "AND (MWTRN.\"Attending Provider\" IS NULL OR MWTRN.\"Attending Provider\" = '')";
+    const std::string sql =
+        "UPDATE MWTRN SET \"Attending Provider\" = MWCAS.\"Assigned Provider\" FROM MWCAS "
+        "WHERE MWCAS.\"Chart Number\" = MWTRN.\"Chart Number\" "
+        "AND MWCAS.\"Case Number\" = MWTRN.\"Case Number\" "
+        "AND (MWTRN.\"Attending Provider\" IS NULL OR MWTRN.\"Attending Provider\" = '')";
     std::int64_t count = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -264,7 +262,8 @@ void fillProviderRaw(benchmark::State& state, std::int64_t rows)
         state.ResumeTiming();
         RawTable table(folder + "/MWTRN.ADT");
         sqlite3_exec(table.handle(), "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
-        sqlite3_exec(table.handle(), ("ATTACH '" + folder + "/MWCAS.ADT' AS c").c_str(), nullptr, nullptr, nullptr);
+        sqlite3_exec(table.handle(), ("ATTACH '" + folder + "/MWCAS.ADT' AS c").c_str(), nullptr,
+                     nullptr, nullptr);
         sqlite3_exec(table.handle(), sql.c_str(), nullptr, nullptr, nullptr);
         count = sqlite3_changes64(table.handle());
     }
@@ -273,8 +272,7 @@ void fillProviderRaw(benchmark::State& state, std::int64_t rows)
 
 // ---- cold open: the table file's pages dropped from the page cache first ----
 
-void dropFromPageCache(const std::string& file)
-{
+void dropFromPageCache(const std::string& file) {
     const int fd = ::open(file.c_str(), O_RDONLY);
     if (fd < 0)
         return;
@@ -283,8 +281,7 @@ void dropFromPageCache(const std::string& file)
     ::close(fd);
 }
 
-void coldOpenStore(benchmark::State& state, std::int64_t rows)
-{
+void coldOpenStore(benchmark::State& state, std::int64_t rows) {
     const std::string file = tableFile(rows);
     for (auto _ : state) {
         state.PauseTiming();
@@ -295,8 +292,7 @@ void coldOpenStore(benchmark::State& state, std::int64_t rows)
     }
 }
 
-void coldOpenRaw(benchmark::State& state, std::int64_t rows)
-{
+void coldOpenRaw(benchmark::State& state, std::int64_t rows) {
     const std::string file = tableFile(rows);
     for (auto _ : state) {
         state.PauseTiming();
@@ -316,13 +312,13 @@ struct BenchDictionary {
     std::string password;
 };
 
-const BenchDictionary& benchDictionary(std::int64_t rows)
-{
+const BenchDictionary& benchDictionary(std::int64_t rows) {
     static std::map<std::int64_t, BenchDictionary> made;
     auto& entry = made[rows];
     if (!entry.file.empty())
         return entry;
-    const std::string folder = std::string(BRENLO_BENCH_CACHE) + "/dictionary-" + std::to_string(rows);
+    const std::string folder =
+        std::string(BRENLO_BENCH_CACHE) + "/dictionary-" + std::to_string(rows);
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     std::random_device random;
@@ -335,25 +331,23 @@ const BenchDictionary& benchDictionary(std::int64_t rows)
     return entry;
 }
 
-void connectOpenFirst(const store::ConnectOptions& options, const std::string& table)
-{
+void connectOpenFirst(const store::ConnectOptions& options, const std::string& table) {
     auto connection = store::Connection::connect(options);
     auto opened = connection->openTable(table);
     auto cursor = opened->openCursor("idxProvider");
     benchmark::DoNotOptimize(cursor->first(kWindow));
 }
 
-void dictionaryConnectStore(benchmark::State& state, std::int64_t rows)
-{
+void dictionaryConnectStore(benchmark::State& state, std::int64_t rows) {
     const BenchDictionary& dictionary = benchDictionary(rows);
-    const store::ConnectOptions options{dictionary.file, "user", dictionary.password, store::ServerLocal};
+    const store::ConnectOptions options{dictionary.file, "user", dictionary.password,
+                                        store::ServerLocal};
     connectOpenFirst(options, "MWTRN"); // the first login of the process: the full check
     for (auto _ : state)
         connectOpenFirst(options, "MWTRN");
 }
 
-void folderConnect(benchmark::State& state, std::int64_t rows)
-{
+void folderConnect(benchmark::State& state, std::int64_t rows) {
     const store::ConnectOptions options{bench::practiceFolder(rows), "", "", store::ServerLocal};
     for (auto _ : state)
         connectOpenFirst(options, tableFile(rows));
@@ -361,15 +355,13 @@ void folderConnect(benchmark::State& state, std::int64_t rows)
 
 // ---- peak memory, measured in a fresh process ----
 
-long maxRssKiB()
-{
-    rusage usage {};
+long maxRssKiB() {
+    rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
 }
 
-int memoryProbe(std::int64_t rows)
-{
+int memoryProbe(std::int64_t rows) {
     Opened opened = openStore(rows, nullptr);
     const long empty = maxRssKiB();
     {
@@ -386,31 +378,33 @@ int memoryProbe(std::int64_t rows)
     return 0;
 }
 
-void reportMemory(const char* self, std::int64_t rows)
-{
+void reportMemory(const char* self, std::int64_t rows) {
     bench::practiceFolder(rows);
-    const std::string command = std::string("'") + self + "' --memory-probe " + std::to_string(rows);
+    const std::string command =
+        std::string("'") + self + "' --memory-probe " + std::to_string(rows);
     std::FILE* probe = ::popen(command.c_str(), "r");
     long empty = 0, walked = 0;
     if (!probe || std::fscanf(probe, "%ld %ld", &empty, &walked) != 2) {
         std::printf("memory probe failed\n");
     } else {
-        std::printf("peak memory, %lld rows: empty open %.1f MiB, after the walk %.1f MiB, %.2f MiB above "
-                    "(target <= 32)\n",
-                    static_cast<long long>(rows), static_cast<double>(empty) / 1024.0, static_cast<double>(walked) / 1024.0,
-                    static_cast<double>(walked - empty) / 1024.0);
+        std::printf(
+            "peak memory, %lld rows: empty open %.1f MiB, after the walk %.1f MiB, %.2f MiB above "
+            "(target <= 32)\n",
+            static_cast<long long>(rows), static_cast<double>(empty) / 1024.0,
+            static_cast<double>(walked) / 1024.0, static_cast<double>(walked - empty) / 1024.0);
     }
     if (probe)
         ::pclose(probe);
 }
 
 void registerPair(const char* operation, void (*store)(benchmark::State&, std::int64_t),
-                  void (*raw)(benchmark::State&, std::int64_t), std::int64_t rows, int iterations = 0,
-                  const char* baseline = "raw")
-{
+                  void (*raw)(benchmark::State&, std::int64_t), std::int64_t rows,
+                  int iterations = 0, const char* baseline = "raw") {
     const std::string suffix = "/" + std::to_string(rows);
-    auto* a = benchmark::RegisterBenchmark((operation + std::string("/store") + suffix).c_str(), store, rows);
-    auto* b = benchmark::RegisterBenchmark((operation + std::string("/") + baseline + suffix).c_str(), raw, rows);
+    auto* a = benchmark::RegisterBenchmark((operation + std::string("/store") + suffix).c_str(),
+                                           store, rows);
+    auto* b = benchmark::RegisterBenchmark(
+        (operation + std::string("/") + baseline + suffix).c_str(), raw, rows);
     for (auto* registered : {a, b}) {
         registered->Unit(benchmark::kMicrosecond);
         if (iterations)
@@ -420,8 +414,7 @@ void registerPair(const char* operation, void (*store)(benchmark::State&, std::i
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--memory-probe") == 0)
         return memoryProbe(std::stoll(argv[2]));
 

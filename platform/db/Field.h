@@ -14,7 +14,16 @@
 
 class TDataSet;
 
-enum class TFieldType { ftUnknown, ftString, ftInteger, ftAutoInc, ftDate, ftFloat, ftCurrency, ftBoolean };
+enum class TFieldType {
+    ftUnknown,
+    ftString,
+    ftInteger,
+    ftAutoInc,
+    ftDate,
+    ftFloat,
+    ftCurrency,
+    ftBoolean
+};
 
 // The platform's name of a field type ("String", "Integer", "AutoInc", "Date", ...), as used
 // in "Type mismatch for field '%s', expecting: %s actual: %s".

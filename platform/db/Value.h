@@ -7,4 +7,6 @@
 
 using TValue = std::variant<std::monostate, std::string, std::int64_t, double>;
 
-inline bool isNull(const TValue& v) { return std::holds_alternative<std::monostate>(v); }
+inline bool isNull(const TValue& v) {
+    return std::holds_alternative<std::monostate>(v);
+}

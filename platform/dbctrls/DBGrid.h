@@ -143,8 +143,8 @@ private:
     TGridCellEditor* m_editor;
     int m_column = 0;
     int m_wheelRemainder = 0;
-    bool m_syncing = false;   // inside syncWithDataSet()
-    bool m_syncAgain = false; // a notification came during it
+    bool m_syncing = false;       // inside syncWithDataSet()
+    bool m_syncAgain = false;     // a notification came during it
     bool m_scrollPending = false; // the current cell is brought into view when idle
     // The row the editor was opened on: a move to another row closes it.
     std::int64_t m_editorBookmark = 0;

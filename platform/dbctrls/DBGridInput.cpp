@@ -129,7 +129,7 @@ bool TDBGrid::handleEditorKey(QKeyEvent* e) {
     case Qt::Key_Delete:
         if (!ctrl)
             return false; // within the text
-        deleteRow(); // asks first; Cancel leaves the editor as it is
+        deleteRow();      // asks first; Cancel leaves the editor as it is
         return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:

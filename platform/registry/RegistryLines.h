@@ -13,7 +13,8 @@ namespace registry {
 class RegistryLines {
 public:
     // Fills up to `size` bytes at `offset`; returns the count, 0 at the end, -1 on failure.
-    using ReadAt = std::function<std::int64_t(std::int64_t offset, char* buffer, std::int64_t size)>;
+    using ReadAt =
+        std::function<std::int64_t(std::int64_t offset, char* buffer, std::int64_t size)>;
 
     explicit RegistryLines(ReadAt readAt);
     // Over bytes in memory.
@@ -30,8 +31,8 @@ private:
 
     ReadAt m_readAt;
     QByteArray m_chunk;
-    qsizetype m_pos = 0;        // next unread byte of m_chunk
-    std::int64_t m_offset = 0;  // of the byte after m_chunk in the file
+    qsizetype m_pos = 0;       // next unread byte of m_chunk
+    std::int64_t m_offset = 0; // of the byte after m_chunk in the file
     bool m_atEnd = false;
     bool m_failed = false;
     bool m_lastEndedInLf = true; // an LF at the very end is followed by one empty line

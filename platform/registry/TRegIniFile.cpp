@@ -44,8 +44,8 @@ TRegIniFile::TRegIniFile(const std::string& keyName, const QString& registryFile
         return;
     registry::RegistryLines lines = linesOf(m_file);
     const QString key = unicode(keyName);
-    const auto hive = registry::RegistryHive::read(lines, m_fileName,
-                                                   registry::KeySelection::existenceOf({key}));
+    const auto hive =
+        registry::RegistryHive::read(lines, m_fileName, registry::KeySelection::existenceOf({key}));
     m_holdsKey = hive.hasKey(key);
 }
 
@@ -58,8 +58,7 @@ std::string TRegIniFile::ReadString(const std::string& section, const std::strin
     bool complete = true;
     const auto hive = registry::RegistryHive::read(
         lines, m_fileName,
-        registry::KeySelection::keys({asked, registry::RegistryHive::wow64Path(asked)}),
-        &complete);
+        registry::KeySelection::keys({asked, registry::RegistryHive::wow64Path(asked)}), &complete);
     if (!complete)
         return defaultValue; // the file could not be read to its end: as if unreadable
     const registry::RegistryKey* key = hive.findKey(hive.path32(asked));

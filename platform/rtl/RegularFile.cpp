@@ -138,13 +138,14 @@ std::int64_t RegularFile::readAt(std::int64_t offset, char* buffer, std::int64_t
 bool RegularFile::readAll(std::string& content) {
     content.clear();
     // Room for the whole file at once: a secret read into it is never copied by growing.
-    content.resize(static_cast<size_t>(m_status.st_size < m_maxBytes ? m_status.st_size : m_maxBytes) + 1);
+    content.resize(
+        static_cast<size_t>(m_status.st_size < m_maxBytes ? m_status.st_size : m_maxBytes) + 1);
     std::int64_t used = 0;
     for (;;) {
         if (used == static_cast<std::int64_t>(content.size()))
             content.resize(content.size() * 2);
-        const std::int64_t got = readAt(used, content.data() + used,
-                                        static_cast<std::int64_t>(content.size()) - used);
+        const std::int64_t got =
+            readAt(used, content.data() + used, static_cast<std::int64_t>(content.size()) - used);
         if (got < 0) {
             content.clear();
             return false;

@@ -46,8 +46,8 @@ private:
 
     int m_fd = -1;
     Problem m_problem = Problem::None;
-    int m_error = 0;           // errno of CannotOpen and ReadFailed
-    std::string m_kind;        // of a file that is not regular: "a named pipe", ...
+    int m_error = 0;            // errno of CannotOpen and ReadFailed
+    std::string m_kind;         // of a file that is not regular: "a named pipe", ...
     bool m_throughLink = false; // the path is a symbolic link
     std::int64_t m_maxBytes;
     struct stat m_status {};

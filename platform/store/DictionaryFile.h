@@ -37,7 +37,8 @@ public:
     const std::string& path() const { return m_path; }
 
     // Adds the user, or gives an existing user the new password.
-    void addUser(std::string_view name, std::string_view password, PasswordCost cost = PasswordCost::Interactive);
+    void addUser(std::string_view name, std::string_view password,
+                 PasswordCost cost = PasswordCost::Interactive);
     bool checkLogin(std::string_view name, std::string_view password) const;
 
     // Adds the table, or changes its path and default index.

@@ -26,8 +26,9 @@ class IndexCursor : public Cursor {
 public:
     // `key` holds column positions; empty for the natural order. The table's handle, schema,
     // select list and write counter (null: never written) outlive the cursor.
-    IndexCursor(SqliteDatabase& db, const TableSchema& schema, const RowSelect& select, std::string indexName,
-                std::vector<int> key, const std::uint64_t* writeGeneration = nullptr);
+    IndexCursor(SqliteDatabase& db, const TableSchema& schema, const RowSelect& select,
+                std::string indexName, std::vector<int> key,
+                const std::uint64_t* writeGeneration = nullptr);
     ~IndexCursor() override;
 
     std::string indexName() const override { return m_indexName; }
@@ -52,7 +53,8 @@ private:
     std::vector<Seek> seeksBefore(const std::vector<Value>& key) const;
     std::vector<Value> keyOf(const Row& row);
     SqliteStatement& statementFor(const Seek& seek, const std::vector<Value>& key, bool counting);
-    int bindSeek(SqliteStatement& statement, const Seek& seek, const std::vector<Value>& key, RowId id);
+    int bindSeek(SqliteStatement& statement, const Seek& seek, const std::vector<Value>& key,
+                 RowId id);
     std::vector<Row> walk(const Row& from, int n, bool forward);
     // The first n rows (forward) or the last n, nearest the end first; a new read-ahead starts.
     std::vector<Row> fromEnd(int n, bool forward);

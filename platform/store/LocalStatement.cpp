@@ -18,11 +18,12 @@ namespace store {
 
 namespace {
 
-std::string schemaName(std::size_t i) { return "t" + std::to_string(i); }
+std::string schemaName(std::size_t i) {
+    return "t" + std::to_string(i);
+}
 
 // SQLite's answer for a table that is neither attached nor known: "no such table: NAME".
-std::optional<std::string> missingTable(const StoreError& error)
-{
+std::optional<std::string> missingTable(const StoreError& error) {
     static const std::string prefix = "no such table: ";
     const std::string text = error.what();
     if (error.code() != ErrSql || text.compare(0, prefix.size(), prefix) != 0)
@@ -31,8 +32,7 @@ std::optional<std::string> missingTable(const StoreError& error)
 }
 
 // Whether a file can be begun a write on now, tried on a handle of its own without waiting.
-bool isBusy(const std::string& file)
-{
+bool isBusy(const std::string& file) {
     sqlite3* db = nullptr;
     bool busy = false;
     if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
@@ -48,8 +48,7 @@ bool isBusy(const std::string& file)
 LocalStatement::LocalStatement(std::string_view sql, const TableFileResolver& resolve,
                                std::shared_ptr<const ConnectionLocks> connectionLocks)
     : m_db(std::string(), SqliteDatabase::Mode::Memory),
-      m_rowLocks(std::make_unique<StatementRowLocks>(m_db, std::move(connectionLocks)))
-{
+      m_rowLocks(std::make_unique<StatementRowLocks>(m_db, std::move(connectionLocks))) {
     const StatementText text(sql);
     m_givesRowCount = text.givesRowCount();
     const std::string written = ansi::upperAscii(text.writtenTable());
@@ -64,8 +63,8 @@ LocalStatement::LocalStatement(std::string_view sql, const TableFileResolver& re
         }
     }
     if (static_cast<int>(m_files.size()) > kMaxAttachedTables)
-        throw StoreError(ErrTooManyTables, "A statement may name at most " + std::to_string(kMaxAttachedTables) +
-                                               " tables");
+        throw StoreError(ErrTooManyTables, "A statement may name at most " +
+                                               std::to_string(kMaxAttachedTables) + " tables");
     // A dictionary may name a table otherwise than its file does: the statement then calls it
     // by the name in the file's metadata.
     std::map<std::string, std::string> fileTableNames;
@@ -75,13 +74,15 @@ LocalStatement::LocalStatement(std::string_view sql, const TableFileResolver& re
         try {
             SqliteStatement name(m_db, "SELECT value FROM " + quoted(schemaName(i)) +
                                            "._brenlo_meta WHERE key = 'table_name' AND "
-                                           "(SELECT value FROM " + quoted(schemaName(i)) +
+                                           "(SELECT value FROM " +
+                                           quoted(schemaName(i)) +
                                            "._brenlo_meta WHERE key = 'kind') = 'table'");
             if (name.step())
                 inFile = name.text(0);
         } catch (const StoreError& error) {
             if (error.code() != ErrSql && error.code() != ErrNotAStoreFile)
-                SqliteDatabase::raiseFileError(error.code(), m_files[i], m_db.handle() ? sqlite3_errmsg(m_db.handle()) : "");
+                SqliteDatabase::raiseFileError(error.code(), m_files[i],
+                                               m_db.handle() ? sqlite3_errmsg(m_db.handle()) : "");
         }
         if (inFile.empty())
             throw StoreError(ErrNotAStoreFile, "Not a table of this store: " + m_files[i]);
@@ -111,15 +112,13 @@ LocalStatement::LocalStatement(std::string_view sql, const TableFileResolver& re
     }
 }
 
-LocalStatement::~LocalStatement()
-{
+LocalStatement::~LocalStatement() {
     m_statements.clear();
 }
 
 // Attached read-write, never created; a log beside it that is not its own is refused before
 // anything reads the file, and a file made in WAL mode is switched to the rollback journal.
-void LocalStatement::attach(std::size_t i, const std::string& file)
-{
+void LocalStatement::attach(std::size_t i, const std::string& file) {
     const std::string schema = schemaName(i);
     if (::access(file.c_str(), F_OK) != 0)
         throw StoreError(ErrTableNotFound, "Table not found: " + file);
@@ -133,8 +132,8 @@ void LocalStatement::attach(std::size_t i, const std::string& file)
         attach.bindText(1, SqliteDatabase::fileUri(file));
         attach.step();
     } catch (const StoreError& error) {
-        SqliteDatabase::raiseFileError(SqliteDatabase::isFileError(error.code()) ? error.code() : ErrIo, file,
-                                       error.what());
+        SqliteDatabase::raiseFileError(
+            SqliteDatabase::isFileError(error.code()) ? error.code() : ErrIo, file, error.what());
     }
     try {
         m_db.useRollbackJournal(schema, file);
@@ -147,8 +146,7 @@ void LocalStatement::attach(std::size_t i, const std::string& file)
 
 // All the statements of the text go in one transaction, so that a failure in a later one
 // leaves nothing of the earlier ones behind.
-void LocalStatement::run()
-{
+void LocalStatement::run() {
     SqliteTransaction transaction(m_db);
     m_rowLocks->take();
     for (auto& statement : m_statements) {
@@ -168,8 +166,7 @@ void LocalStatement::run()
         m_count = changes;
 }
 
-void LocalStatement::execute()
-{
+void LocalStatement::execute() {
     m_count.reset();
     m_detail.clear();
     try {
@@ -190,12 +187,11 @@ void LocalStatement::execute()
 // SQLite does not say which attached file failed: a system error of a file's own descriptor
 // names it; for a lock, the file another program holds now; for a file that cannot be
 // written, the one that is read-only; else the file the statement writes.
-std::string LocalStatement::failedFile(int code) const
-{
+std::string LocalStatement::failedFile(int code) const {
     for (std::size_t i = 0; i < m_files.size(); ++i) {
         int lastErrno = 0;
-        if (sqlite3_file_control(m_db.handle(), schemaName(i).c_str(), SQLITE_FCNTL_LAST_ERRNO, &lastErrno) ==
-                SQLITE_OK &&
+        if (sqlite3_file_control(m_db.handle(), schemaName(i).c_str(), SQLITE_FCNTL_LAST_ERRNO,
+                                 &lastErrno) == SQLITE_OK &&
             lastErrno != 0)
             return m_files[i];
     }
@@ -210,8 +206,7 @@ std::string LocalStatement::failedFile(int code) const
     return m_files.empty() ? std::string("(no table)") : m_files.front();
 }
 
-std::int64_t LocalStatement::recordCount() const
-{
+std::int64_t LocalStatement::recordCount() const {
     if (!m_count)
         throw StoreError(ErrNoRowCount, "The statement gives no count of affected rows");
     return *m_count;

@@ -13,8 +13,7 @@ namespace {
 
 std::atomic<std::uint64_t> fullChecks{0};
 
-void initialise()
-{
+void initialise() {
     static const int result = sodium_init();
     if (result < 0)
         throw StoreError(ErrGeneric, "The password library cannot start");
@@ -22,12 +21,13 @@ void initialise()
 
 } // namespace
 
-std::string PasswordHash::make(std::string_view password, PasswordCost cost)
-{
+std::string PasswordHash::make(std::string_view password, PasswordCost cost) {
     initialise();
     const bool minimum = cost == PasswordCost::Minimum;
-    const unsigned long long operations = minimum ? crypto_pwhash_OPSLIMIT_MIN : crypto_pwhash_OPSLIMIT_INTERACTIVE;
-    const std::size_t memory = minimum ? crypto_pwhash_MEMLIMIT_MIN : crypto_pwhash_MEMLIMIT_INTERACTIVE;
+    const unsigned long long operations =
+        minimum ? crypto_pwhash_OPSLIMIT_MIN : crypto_pwhash_OPSLIMIT_INTERACTIVE;
+    const std::size_t memory =
+        minimum ? crypto_pwhash_MEMLIMIT_MIN : crypto_pwhash_MEMLIMIT_INTERACTIVE;
     char hash[crypto_pwhash_STRBYTES];
     if (crypto_pwhash_str_alg(hash, password.data(), password.size(), operations, memory,
                               crypto_pwhash_ALG_ARGON2ID13) != 0)
@@ -35,8 +35,7 @@ std::string PasswordHash::make(std::string_view password, PasswordCost cost)
     return hash;
 }
 
-bool PasswordHash::verify(const std::string& hash, std::string_view password)
-{
+bool PasswordHash::verify(const std::string& hash, std::string_view password) {
     initialise();
     if (AcceptedLogins::contains(hash, password))
         return true;
@@ -47,6 +46,8 @@ bool PasswordHash::verify(const std::string& hash, std::string_view password)
     return true;
 }
 
-std::uint64_t PasswordHash::fullVerifications() { return fullChecks.load(); }
+std::uint64_t PasswordHash::fullVerifications() {
+    return fullChecks.load();
+}
 
 } // namespace store

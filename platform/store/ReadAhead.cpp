@@ -2,14 +2,12 @@
 
 namespace store {
 
-bool ReadAhead::continues(const Row& from, bool forward, Clock::time_point now) const
-{
-    return m_active && forward == m_forward && m_generation == generation() && now - m_lastCall < kFreshFor &&
-           from.id == m_last.id && from.values == m_last.values;
+bool ReadAhead::continues(const Row& from, bool forward, Clock::time_point now) const {
+    return m_active && forward == m_forward && m_generation == generation() &&
+           now - m_lastCall < kFreshFor && from.id == m_last.id && from.values == m_last.values;
 }
 
-std::vector<Row> ReadAhead::take(int n, Clock::time_point now)
-{
+std::vector<Row> ReadAhead::take(int n, Clock::time_point now) {
     std::vector<Row> rows;
     if (now - m_keptAt >= kFreshFor) {
         m_kept.clear();
@@ -22,8 +20,7 @@ std::vector<Row> ReadAhead::take(int n, Clock::time_point now)
     return rows;
 }
 
-void ReadAhead::remember(const Row* last, bool forward, Clock::time_point now)
-{
+void ReadAhead::remember(const Row* last, bool forward, Clock::time_point now) {
     if (!last) {
         clear();
         return;
@@ -35,14 +32,12 @@ void ReadAhead::remember(const Row* last, bool forward, Clock::time_point now)
     m_generation = generation();
 }
 
-void ReadAhead::keep(std::vector<Row> rows, Clock::time_point now)
-{
+void ReadAhead::keep(std::vector<Row> rows, Clock::time_point now) {
     m_kept.assign(std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
     m_keptAt = now;
 }
 
-void ReadAhead::clear()
-{
+void ReadAhead::clear() {
     m_active = false;
     m_kept.clear();
 }

@@ -11,8 +11,7 @@ namespace store {
 
 namespace {
 
-struct flock rowRange(RowId id, short type)
-{
+struct flock rowRange(RowId id, short type) {
     struct flock range {};
     range.l_type = type;
     range.l_whence = SEEK_SET;
@@ -24,8 +23,7 @@ struct flock rowRange(RowId id, short type)
 
 } // namespace
 
-RecordLockFile::RecordLockFile(std::string tableNativePath) : m_path(tableNativePath + ".lck")
-{
+RecordLockFile::RecordLockFile(std::string tableNativePath) : m_path(tableNativePath + ".lck") {
     struct stat info {};
     if (::stat(tableNativePath.c_str(), &info) == 0) {
         m_device = info.st_dev;
@@ -33,37 +31,36 @@ RecordLockFile::RecordLockFile(std::string tableNativePath) : m_path(tableNative
     }
 }
 
-RecordLockFile::~RecordLockFile()
-{
+RecordLockFile::~RecordLockFile() {
     if (m_fd >= 0)
         ::close(m_fd);
 }
 
-void RecordLockFile::open()
-{
+void RecordLockFile::open() {
     if (m_fd >= 0)
         return;
     m_fd = ::open(m_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     if (m_fd < 0)
-        throw StoreError(ErrIo, "Cannot open the lock file '" + m_path + "': " + std::strerror(errno));
+        throw StoreError(ErrIo,
+                         "Cannot open the lock file '" + m_path + "': " + std::strerror(errno));
 }
 
-void RecordLockFile::lock(RowId id)
-{
+void RecordLockFile::lock(RowId id) {
     if (id < 1)
-        throw StoreError(ErrRowIdRange, "Row id " + std::to_string(id) + " is below 1, where row ids start");
+        throw StoreError(ErrRowIdRange,
+                         "Row id " + std::to_string(id) + " is below 1, where row ids start");
     open();
     struct flock range = rowRange(id, F_WRLCK);
     if (::fcntl(m_fd, F_OFD_SETLK, &range) != 0) {
         if (errno == EAGAIN || errno == EACCES)
             throw StoreError(ErrRecordLocked, "The record is locked by another user");
-        throw StoreError(ErrIo, "Cannot lock a record in '" + m_path + "': " + std::strerror(errno));
+        throw StoreError(ErrIo,
+                         "Cannot lock a record in '" + m_path + "': " + std::strerror(errno));
     }
     m_held.insert(id);
 }
 
-void RecordLockFile::unlock(RowId id)
-{
+void RecordLockFile::unlock(RowId id) {
     if (m_fd < 0 || m_held.erase(id) == 0)
         return;
     struct flock range = rowRange(id, F_UNLCK);
@@ -71,14 +68,12 @@ void RecordLockFile::unlock(RowId id)
 }
 
 RecordLockFile::ForWrite::ForWrite(RecordLockFile& locks, RowId id)
-    : m_locks(locks), m_id(id), m_taken(!locks.isLocked(id))
-{
+    : m_locks(locks), m_id(id), m_taken(!locks.isLocked(id)) {
     if (m_taken)
         m_locks.lock(m_id);
 }
 
-RecordLockFile::ForWrite::~ForWrite()
-{
+RecordLockFile::ForWrite::~ForWrite() {
     if (m_taken)
         m_locks.unlock(m_id);
 }

@@ -50,7 +50,6 @@ public:
     };
 
 private:
-
     std::string m_path;
     dev_t m_device = 0;
     ino_t m_inode = 0;

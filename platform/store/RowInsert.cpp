@@ -6,8 +6,7 @@
 
 namespace store {
 
-std::string insertRowSql(const std::string& tableName, const std::vector<Column>& columns)
-{
+std::string insertRowSql(const std::string& tableName, const std::vector<Column>& columns) {
     std::string sql = "INSERT INTO " + quoted(tableName) + "(rowid";
     std::string parameters = "?1";
     for (std::size_t i = 0; i < columns.size(); ++i) {
@@ -17,21 +16,21 @@ std::string insertRowSql(const std::string& tableName, const std::vector<Column>
     return sql + ") VALUES (" + parameters + ")";
 }
 
-std::vector<Value> checkedRow(const std::vector<Column>& columns, const std::vector<Value>& values)
-{
+std::vector<Value> checkedRow(const std::vector<Column>& columns,
+                              const std::vector<Value>& values) {
     if (values.size() != columns.size())
-        throw StoreError(ErrWrongValueKind, "Expected " + std::to_string(columns.size()) + " values, got " +
-                                                std::to_string(values.size()));
+        throw StoreError(ErrWrongValueKind, "Expected " + std::to_string(columns.size()) +
+                                                " values, got " + std::to_string(values.size()));
     std::vector<Value> stored;
     stored.reserve(values.size());
     for (std::size_t i = 0; i < columns.size(); ++i)
-        stored.push_back(columns[i].kind == ColumnKind::AutoInc ? Value{} : checkedValue(columns[i], values[i]));
+        stored.push_back(
+            columns[i].kind == ColumnKind::AutoInc ? Value{} : checkedValue(columns[i], values[i]));
     return stored;
 }
 
 void bindRow(SqliteStatement& insert, const std::vector<Column>& columns, RowId id,
-             const std::vector<Value>& checked)
-{
+             const std::vector<Value>& checked) {
     insert.bindInt(1, id);
     for (std::size_t i = 0; i < columns.size(); ++i) {
         const int parameter = static_cast<int>(i) + 2;

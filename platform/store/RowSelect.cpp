@@ -6,8 +6,7 @@
 
 namespace store {
 
-RowSelect::RowSelect(const TableSchema& schema)
-{
+RowSelect::RowSelect(const TableSchema& schema) {
     m_sql = "SELECT rowid";
     for (const Column& column : schema.columns()) {
         m_sql += ", " + quoted(column.name);
@@ -16,8 +15,7 @@ RowSelect::RowSelect(const TableSchema& schema)
     m_sql += " FROM " + quoted(schema.name());
 }
 
-Row RowSelect::read(const SqliteStatement& statement) const
-{
+Row RowSelect::read(const SqliteStatement& statement) const {
     Row row;
     row.id = statement.integer(0);
     row.values.reserve(m_kinds.size());

@@ -7,8 +7,7 @@
 
 namespace store {
 
-inline std::string quoted(std::string_view name)
-{
+inline std::string quoted(std::string_view name) {
     std::string text = "\"";
     for (const char c : name) {
         if (c == '"')

@@ -8,12 +8,13 @@ namespace store {
 
 namespace {
 
-bool isWordByte(unsigned char c) { return std::isalnum(c) || c == '_' || c == '$' || c >= 0x80; }
+bool isWordByte(unsigned char c) {
+    return std::isalnum(c) || c == '_' || c == '$' || c >= 0x80;
+}
 
 // The end of a quoted stretch that starts at `start` and closes with `close`; a doubled
 // closing quote stands for one and does not close.
-std::size_t quotedEnd(std::string_view sql, std::size_t start, char close)
-{
+std::size_t quotedEnd(std::string_view sql, std::size_t start, char close) {
     std::size_t i = start + 1;
     while (i < sql.size()) {
         if (sql[i] == close) {
@@ -30,8 +31,7 @@ std::size_t quotedEnd(std::string_view sql, std::size_t start, char close)
 
 } // namespace
 
-bool SqlToken::isWord(std::string_view upperWord) const
-{
+bool SqlToken::isWord(std::string_view upperWord) const {
     if (kind != Kind::Word || text.size() != upperWord.size())
         return false;
     for (std::size_t i = 0; i < text.size(); ++i)
@@ -40,8 +40,7 @@ bool SqlToken::isWord(std::string_view upperWord) const
     return true;
 }
 
-std::string SqlToken::name() const
-{
+std::string SqlToken::name() const {
     if (kind != Kind::QuotedName || text.size() < 2)
         return text;
     const char close = text.back();
@@ -57,8 +56,7 @@ std::string SqlToken::name() const
     return result;
 }
 
-std::vector<SqlToken> tokenizeSql(std::string_view sql)
-{
+std::vector<SqlToken> tokenizeSql(std::string_view sql) {
     std::vector<SqlToken> tokens;
     std::size_t i = 0;
     while (i < sql.size()) {
@@ -85,7 +83,8 @@ std::vector<SqlToken> tokenizeSql(std::string_view sql)
             end = quotedEnd(sql, i, c == '[' ? ']' : static_cast<char>(c));
         } else if (std::isdigit(c)) {
             kind = SqlToken::Kind::Number;
-            while (end < sql.size() && (std::isalnum(static_cast<unsigned char>(sql[end])) || sql[end] == '.'))
+            while (end < sql.size() &&
+                   (std::isalnum(static_cast<unsigned char>(sql[end])) || sql[end] == '.'))
                 ++end;
         } else if (isWordByte(c)) {
             kind = SqlToken::Kind::Word;

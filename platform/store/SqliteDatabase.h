@@ -39,7 +39,8 @@ public:
     // Whether a store code is one of those that raiseFor() gives for a file, and the error of
     // that code for `file` (detail: SQLite's text).
     static bool isFileError(int storeCode);
-    [[noreturn]] static void raiseFileError(int storeCode, const std::string& file, const std::string& detail);
+    [[noreturn]] static void raiseFileError(int storeCode, const std::string& file,
+                                            const std::string& detail);
     // Rows changed by the last INSERT, UPDATE or DELETE run on this handle.
     std::int64_t changes() const;
 

@@ -10,8 +10,7 @@ namespace store {
 class SqliteTransaction {
 public:
     explicit SqliteTransaction(SqliteDatabase& db) : m_db(db) { m_db.exec("BEGIN IMMEDIATE"); }
-    ~SqliteTransaction()
-    {
+    ~SqliteTransaction() {
         if (!m_done) {
             try {
                 m_db.exec("ROLLBACK");
@@ -23,8 +22,7 @@ public:
     SqliteTransaction(const SqliteTransaction&) = delete;
     SqliteTransaction& operator=(const SqliteTransaction&) = delete;
 
-    void commit()
-    {
+    void commit() {
         m_db.exec("COMMIT");
         m_done = true;
     }

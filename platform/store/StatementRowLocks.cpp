@@ -26,15 +26,13 @@ constexpr RowId kLastRow = std::numeric_limits<RowId>::max();
 constexpr int kTries = 50; // another statement's run ends soon: try again for about a second
 constexpr RowId kRowsOneByOne = 4096; // a longer range is another statement's, not record locks
 
-void allowsRow(sqlite3_context* context, int, sqlite3_value** arguments)
-{
+void allowsRow(sqlite3_context* context, int, sqlite3_value** arguments) {
     auto* locks = static_cast<StatementRowLocks*>(sqlite3_user_data(context));
     if (!locks->allows(sqlite3_value_int(arguments[0]), sqlite3_value_int64(arguments[1])))
         sqlite3_result_error(context, locks->refusal()->what(), -1);
 }
 
-struct flock rangeOf(short type, RowId first, RowId last)
-{
+struct flock rangeOf(short type, RowId first, RowId last) {
     struct flock range {};
     range.l_type = type;
     range.l_whence = SEEK_SET;
@@ -43,26 +41,28 @@ struct flock rangeOf(short type, RowId first, RowId last)
     return range;
 }
 
-[[noreturn]] void lockFileError(const std::string& path)
-{
+[[noreturn]] void lockFileError(const std::string& path) {
     throw StoreError(ErrIo, "Cannot lock records in '" + path + "': " + std::strerror(errno));
 }
 
 } // namespace
 
-StatementRowLocks::StatementRowLocks(SqliteDatabase& db, std::shared_ptr<const ConnectionLocks> connectionLocks)
-    : m_db(db), m_connectionLocks(std::move(connectionLocks))
-{
-    const int rc = sqlite3_create_function_v2(m_db.handle(), kAllowsRow, 2, SQLITE_UTF8 | SQLITE_DIRECTONLY, this,
-                                              allowsRow, nullptr, nullptr, nullptr);
+StatementRowLocks::StatementRowLocks(SqliteDatabase& db,
+                                     std::shared_ptr<const ConnectionLocks> connectionLocks)
+    : m_db(db), m_connectionLocks(std::move(connectionLocks)) {
+    const int rc =
+        sqlite3_create_function_v2(m_db.handle(), kAllowsRow, 2, SQLITE_UTF8 | SQLITE_DIRECTONLY,
+                                   this, allowsRow, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)
         m_db.raise(rc);
 }
 
-StatementRowLocks::~StatementRowLocks() { release(); }
+StatementRowLocks::~StatementRowLocks() {
+    release();
+}
 
-void StatementRowLocks::watch(const std::string& schema, const std::string& tableName, const std::string& nativePath)
-{
+void StatementRowLocks::watch(const std::string& schema, const std::string& tableName,
+                              const std::string& nativePath) {
     const int index = static_cast<int>(m_files.size());
     File file;
     file.lockPath = nativePath + ".lck";
@@ -73,15 +73,15 @@ void StatementRowLocks::watch(const std::string& schema, const std::string& tabl
     }
     m_files.push_back(std::move(file));
     const std::string target = quoted(schema) + "." + quoted(tableName);
-    const std::string call =
-        std::string(" BEGIN SELECT ") + kAllowsRow + "(" + std::to_string(index) + ", OLD.rowid); END";
+    const std::string call = std::string(" BEGIN SELECT ") + kAllowsRow + "(" +
+                             std::to_string(index) + ", OLD.rowid); END";
     for (const char* event : {"UPDATE", "DELETE"})
-        m_db.exec("CREATE TEMP TRIGGER " + quoted("brenlo_lock_" + std::to_string(index) + "_" + event) + " BEFORE " +
+        m_db.exec("CREATE TEMP TRIGGER " +
+                  quoted("brenlo_lock_" + std::to_string(index) + "_" + event) + " BEFORE " +
                   event + " ON " + target + call);
 }
 
-void StatementRowLocks::take()
-{
+void StatementRowLocks::take() {
     m_refusal.reset();
     for (File& file : m_files) {
         if (file.fd < 0)
@@ -101,8 +101,7 @@ void StatementRowLocks::take()
 
 // One pass: finds every lock of another descriptor, then locks the gaps between them. False
 // when a new lock came in between, or another statement holds a range: then try again.
-bool StatementRowLocks::takeFree(File& file)
-{
+bool StatementRowLocks::takeFree(File& file) {
     struct flock all = rangeOf(F_UNLCK, 1, kLastRow);
     ::fcntl(file.fd, F_OFD_SETLK, &all);
     file.others.clear();
@@ -115,7 +114,8 @@ bool StatementRowLocks::takeFree(File& file)
         if (probe.l_type == F_UNLCK)
             break;
         const RowId first = std::max<RowId>(1, probe.l_start);
-        const RowId last = probe.l_len == 0 ? kLastRow : static_cast<RowId>(probe.l_start + probe.l_len - 1);
+        const RowId last =
+            probe.l_len == 0 ? kLastRow : static_cast<RowId>(probe.l_start + probe.l_len - 1);
         held.emplace_back(first, last);
         if (last - first < kRowsOneByOne) {
             // Record locks of one holder on neighbouring rows come back as one range.
@@ -152,22 +152,20 @@ bool StatementRowLocks::takeFree(File& file)
     return false;
 }
 
-bool StatementRowLocks::allows(int index, RowId id)
-{
+bool StatementRowLocks::allows(int index, RowId id) {
     if (index < 0 || index >= static_cast<int>(m_files.size()))
         return true;
     const File& file = m_files[static_cast<std::size_t>(index)];
-    const bool others = std::any_of(file.others.begin(), file.others.end(), [id](const Range& range) {
-        return range.first <= id && id <= range.second;
-    });
+    const bool others =
+        std::any_of(file.others.begin(), file.others.end(),
+                    [id](const Range& range) { return range.first <= id && id <= range.second; });
     if (!others)
         return true;
     m_refusal = StoreError(ErrRecordLocked, "The record is locked by another user");
     return false;
 }
 
-void StatementRowLocks::release()
-{
+void StatementRowLocks::release() {
     for (File& file : m_files) {
         if (file.fd >= 0)
             ::close(file.fd); // closing the descriptor frees its locks

@@ -31,7 +31,8 @@ public:
     StatementRowLocks& operator=(const StatementRowLocks&) = delete;
 
     // Watches the table `tableName` of the attached `schema`, kept in `nativePath`.
-    void watch(const std::string& schema, const std::string& tableName, const std::string& nativePath);
+    void watch(const std::string& schema, const std::string& tableName,
+               const std::string& nativePath);
     // Locks the free rows of every watched file for a run. Throws ErrIo when a lock file
     // cannot be used.
     void take();

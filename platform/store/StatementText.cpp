@@ -12,11 +12,8 @@ namespace store {
 
 namespace {
 
-
-
 // Positions of the tokens that are neither blanks nor comments.
-std::vector<std::size_t> significant(const std::vector<SqlToken>& tokens)
-{
+std::vector<std::size_t> significant(const std::vector<SqlToken>& tokens) {
     std::vector<std::size_t> positions;
     for (std::size_t i = 0; i < tokens.size(); ++i)
         if (!tokens[i].isBlank())
@@ -24,18 +21,16 @@ std::vector<std::size_t> significant(const std::vector<SqlToken>& tokens)
     return positions;
 }
 
-bool isClauseEnd(const SqlToken& token)
-{
-    return token.isWord("FROM") || token.isWord("WHERE") || token.isWord("RETURNING") || token.isWord("ORDER") ||
-           token.isWord("LIMIT");
+bool isClauseEnd(const SqlToken& token) {
+    return token.isWord("FROM") || token.isWord("WHERE") || token.isWord("RETURNING") ||
+           token.isWord("ORDER") || token.isWord("LIMIT");
 }
 
 } // namespace
 
 StatementText::StatementText(std::string_view sql) : m_tokens(tokenizeSql(sql)) {}
 
-std::vector<std::string> StatementText::candidateTableNames() const
-{
+std::vector<std::string> StatementText::candidateTableNames() const {
     const std::vector<std::size_t> at = significant(m_tokens);
     std::vector<std::string> names;
     std::set<std::string> seen;
@@ -52,19 +47,20 @@ std::vector<std::string> StatementText::candidateTableNames() const
     return names;
 }
 
-bool StatementText::givesRowCount() const
-{
+bool StatementText::givesRowCount() const {
     const std::vector<std::size_t> at = significant(m_tokens);
     if (at.empty())
         return false;
     const SqlToken& first = m_tokens[at.front()];
-    return first.isWord("INSERT") || first.isWord("UPDATE") || first.isWord("DELETE") || first.isWord("REPLACE");
+    return first.isWord("INSERT") || first.isWord("UPDATE") || first.isWord("DELETE") ||
+           first.isWord("REPLACE");
 }
 
-std::string StatementText::writtenTable() const
-{
+std::string StatementText::writtenTable() const {
     const std::vector<std::size_t> at = significant(m_tokens);
-    const auto word = [&](std::size_t k, std::string_view w) { return k < at.size() && m_tokens[at[k]].isWord(w); };
+    const auto word = [&](std::size_t k, std::string_view w) {
+        return k < at.size() && m_tokens[at[k]].isWord(w);
+    };
     std::size_t name = 0;
     if (word(0, "UPDATE")) {
         name = word(1, "OR") ? 3 : 1;
@@ -77,13 +73,15 @@ std::string StatementText::writtenTable() const
     }
     if (name == 0)
         return {};
-    while (name + 2 < at.size() && m_tokens[at[name + 1]].is('.') && m_tokens[at[name + 2]].isName())
+    while (name + 2 < at.size() && m_tokens[at[name + 1]].is('.') &&
+           m_tokens[at[name + 2]].isName())
         name += 2; // schema.table: the table is the last name
-    return name < at.size() && m_tokens[at[name]].isName() ? bareTableName(m_tokens[at[name]].name()) : std::string();
+    return name < at.size() && m_tokens[at[name]].isName()
+               ? bareTableName(m_tokens[at[name]].name())
+               : std::string();
 }
 
-std::string StatementText::forSqlite(const std::map<std::string, std::string>& tableNames) const
-{
+std::string StatementText::forSqlite(const std::map<std::string, std::string>& tableNames) const {
     std::vector<bool> dropped(m_tokens.size(), false);
     const std::vector<std::size_t> at = significant(m_tokens);
 

@@ -25,23 +25,23 @@ enum ErrorCode : int {
     ErrNotAStoreFile = 5003,      // a file that is not a table or dictionary of this store
     ErrLoginRefused = 5004,       // user name or password refused by the dictionary
     ErrNoServerType = 5005,       // the allowed server kinds leave no local server
-    ErrBadColumns = 5006,         // a table's real columns are not its metadata's, or a width out of range
-    ErrForeignLog = 5007,         // a write-ahead log beside a table file is not the file's own
-    ErrTableNotFound = 5010,      // no such table in the folder or the dictionary
-    ErrIndexNotFound = 5011,      // the table has no index of that name
+    ErrBadColumns = 5006, // a table's real columns are not its metadata's, or a width out of range
+    ErrForeignLog = 5007, // a write-ahead log beside a table file is not the file's own
+    ErrTableNotFound = 5010, // no such table in the folder or the dictionary
+    ErrIndexNotFound = 5011, // the table has no index of that name
     ErrColumnNotFound = 5012,
-    ErrRowNotFound = 5013,        // the row was deleted by someone else
-    ErrRecordLocked = 5014,       // another connection or process holds the row's lock
-    ErrTextTooLong = 5015,        // a text longer than its column's width
-    ErrWrongValueKind = 5016,     // a value of the wrong kind for its column
-    ErrRowIdRange = 5018,         // a row id below 1 in the file, or no row id left for a new row
-    ErrSql = 5020,                // the engine refused or failed a statement
-    ErrTooManyTables = 5021,      // a statement names more tables than can be attached
-    ErrIo = 5030,                 // the engine reported an I/O or corruption error
-    ErrFileInUse = 5031,          // another program holds the file locked
-    ErrReadOnly = 5032,           // the file or its folder cannot be written
-    ErrDiskFull = 5033,           // the disk is full
-    ErrNoRowCount = 5117,         // the executed statement gives no count of affected rows
+    ErrRowNotFound = 5013,    // the row was deleted by someone else
+    ErrRecordLocked = 5014,   // another connection or process holds the row's lock
+    ErrTextTooLong = 5015,    // a text longer than its column's width
+    ErrWrongValueKind = 5016, // a value of the wrong kind for its column
+    ErrRowIdRange = 5018,     // a row id below 1 in the file, or no row id left for a new row
+    ErrSql = 5020,            // the engine refused or failed a statement
+    ErrTooManyTables = 5021,  // a statement names more tables than can be attached
+    ErrIo = 5030,             // the engine reported an I/O or corruption error
+    ErrFileInUse = 5031,      // another program holds the file locked
+    ErrReadOnly = 5032,       // the file or its folder cannot be written
+    ErrDiskFull = 5033,       // the disk is full
+    ErrNoRowCount = 5117,     // the executed statement gives no count of affected rows
 };
 
 class StoreError : public std::runtime_error {
@@ -90,13 +90,14 @@ struct Row {
 class Cursor {
 public:
     virtual ~Cursor() = default;
-    virtual std::string indexName() const = 0;            // "" for the natural order
-    virtual std::vector<Row> first(int n) = 0;            // the first n rows, in order
-    virtual std::vector<Row> last(int n) = 0;             // the last n rows, nearest the end first
-    virtual std::vector<Row> after(const Row& from, int n) = 0;  // n rows following `from`
-    virtual std::vector<Row> before(const Row& from, int n) = 0; // n rows preceding it, nearest first
-    virtual std::int64_t count() = 0;                     // rows in the table (reads every leaf)
-    virtual std::int64_t position(const Row& at) = 0;     // rows ordered before `at`
+    virtual std::string indexName() const = 0; // "" for the natural order
+    virtual std::vector<Row> first(int n) = 0; // the first n rows, in order
+    virtual std::vector<Row> last(int n) = 0;  // the last n rows, nearest the end first
+    virtual std::vector<Row> after(const Row& from, int n) = 0; // n rows following `from`
+    virtual std::vector<Row> before(const Row& from,
+                                    int n) = 0;       // n rows preceding it, nearest first
+    virtual std::int64_t count() = 0;                 // rows in the table (reads every leaf)
+    virtual std::int64_t position(const Row& at) = 0; // rows ordered before `at`
 };
 
 // One open table: shared, readable and writable. Each write is one durable transaction.

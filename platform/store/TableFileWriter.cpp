@@ -22,17 +22,18 @@ struct TableFileWriter::State {
 };
 
 TableFileWriter::TableFileWriter(const std::string& nativePath, TableDefinition definition)
-    : m_state(std::make_unique<State>())
-{
+    : m_state(std::make_unique<State>()) {
     struct stat info {};
     if (::stat(nativePath.c_str(), &info) == 0)
         throw StoreError(ErrIo, "The file '" + nativePath + "' exists already");
     for (const Column& column : definition.columns)
-        if (column.kind == ColumnKind::Text && (column.width < 0 || column.width > TableSchema::kMaxTextWidth))
-            throw StoreError(ErrBadColumns, "Table '" + definition.name + "': column '" + column.name +
-                                                "' has width " + std::to_string(column.width) +
-                                                "; a text column is at most " +
-                                                std::to_string(TableSchema::kMaxTextWidth) + " wide");
+        if (column.kind == ColumnKind::Text &&
+            (column.width < 0 || column.width > TableSchema::kMaxTextWidth))
+            throw StoreError(ErrBadColumns,
+                             "Table '" + definition.name + "': column '" + column.name +
+                                 "' has width " + std::to_string(column.width) +
+                                 "; a text column is at most " +
+                                 std::to_string(TableSchema::kMaxTextWidth) + " wide");
     m_state->definition = std::move(definition);
     m_state->path = nativePath;
     m_state->db.emplace(nativePath, SqliteDatabase::Mode::Create);
@@ -43,11 +44,11 @@ TableFileWriter::TableFileWriter(const std::string& nativePath, TableDefinition 
     db.exec("BEGIN");
     TableSchema::createTables(db, m_state->definition);
 
-    m_state->insert.emplace(db, insertRowSql(m_state->definition.name, m_state->definition.columns));
+    m_state->insert.emplace(db,
+                            insertRowSql(m_state->definition.name, m_state->definition.columns));
 }
 
-TableFileWriter::~TableFileWriter()
-{
+TableFileWriter::~TableFileWriter() {
     if (m_state && !m_state->finished) {
         m_state->insert.reset();
         m_state->db.reset();
@@ -55,8 +56,7 @@ TableFileWriter::~TableFileWriter()
     }
 }
 
-RowId TableFileWriter::append(const std::vector<Value>& values)
-{
+RowId TableFileWriter::append(const std::vector<Value>& values) {
     const auto& columns = m_state->definition.columns;
     const std::vector<Value> checked = checkedRow(columns, values);
     const RowId id = m_state->nextId++;
@@ -67,8 +67,7 @@ RowId TableFileWriter::append(const std::vector<Value>& values)
     return id;
 }
 
-void TableFileWriter::finish()
-{
+void TableFileWriter::finish() {
     SqliteDatabase& db = *m_state->db;
     m_state->insert.reset();
     for (const IndexDefinition& index : m_state->definition.indexes)
@@ -86,8 +85,7 @@ void TableFileWriter::finish()
 }
 
 void TableFileWriter::create(const std::string& nativePath, TableDefinition definition,
-                             const std::vector<std::vector<Value>>& rows)
-{
+                             const std::vector<std::vector<Value>>& rows) {
     TableFileWriter writer(nativePath, std::move(definition));
     for (const auto& row : rows)
         writer.append(row);

@@ -14,15 +14,13 @@ namespace store {
 
 namespace {
 
-bool sameName(std::string_view a, std::string_view b)
-{
+bool sameName(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return ansi::upperAscii(x) == ansi::upperAscii(y);
            });
 }
 
-const char* sqlType(ColumnKind kind)
-{
+const char* sqlType(ColumnKind kind) {
     switch (kind) {
     case ColumnKind::Text:
     case ColumnKind::Date:
@@ -39,8 +37,7 @@ const char* sqlType(ColumnKind kind)
 
 // The key columns of "CREATE INDEX name ON table(column, ...)" where each is a plain name, as
 // createIndexSql() writes it; none for any other form (an expression, a collation, DESC).
-std::optional<std::vector<std::string>> plainIndexColumns(const std::string& sql)
-{
+std::optional<std::vector<std::string>> plainIndexColumns(const std::string& sql) {
     const std::vector<SqlToken> tokens = tokenizeSql(sql);
     std::size_t k = 0;
     while (k < tokens.size() && !tokens[k].is('('))
@@ -68,37 +65,39 @@ std::optional<std::vector<std::string>> plainIndexColumns(const std::string& sql
     return std::nullopt;
 }
 
-[[noreturn]] void notATable(const SqliteDatabase& db)
-{
+[[noreturn]] void notATable(const SqliteDatabase& db) {
     throw StoreError(ErrNotAStoreFile, "Not a table of this store: " + db.path());
 }
 
 } // namespace
 
-std::string TableSchema::kindName(ColumnKind kind)
-{
+std::string TableSchema::kindName(ColumnKind kind) {
     switch (kind) {
-    case ColumnKind::Text: return "text";
-    case ColumnKind::Integer: return "integer";
-    case ColumnKind::AutoInc: return "autoinc";
-    case ColumnKind::Date: return "date";
-    case ColumnKind::Money: return "money";
-    case ColumnKind::Logical: return "logical";
+    case ColumnKind::Text:
+        return "text";
+    case ColumnKind::Integer:
+        return "integer";
+    case ColumnKind::AutoInc:
+        return "autoinc";
+    case ColumnKind::Date:
+        return "date";
+    case ColumnKind::Money:
+        return "money";
+    case ColumnKind::Logical:
+        return "logical";
     }
     return "";
 }
 
-std::optional<ColumnKind> TableSchema::kindFromName(std::string_view name)
-{
-    for (ColumnKind kind : {ColumnKind::Text, ColumnKind::Integer, ColumnKind::AutoInc, ColumnKind::Date,
-                            ColumnKind::Money, ColumnKind::Logical})
+std::optional<ColumnKind> TableSchema::kindFromName(std::string_view name) {
+    for (ColumnKind kind : {ColumnKind::Text, ColumnKind::Integer, ColumnKind::AutoInc,
+                            ColumnKind::Date, ColumnKind::Money, ColumnKind::Logical})
         if (kindName(kind) == name)
             return kind;
     return std::nullopt;
 }
 
-TableSchema TableSchema::read(SqliteDatabase& db)
-{
+TableSchema TableSchema::read(SqliteDatabase& db) {
     TableSchema schema;
     try {
         SqliteStatement meta(db, "SELECT key, value FROM _brenlo_meta");
@@ -112,7 +111,8 @@ TableSchema TableSchema::read(SqliteDatabase& db)
         }
         if (kind != "table" || schema.m_name.empty())
             notATable(db);
-        SqliteStatement columns(db, "SELECT name, kind, width FROM _brenlo_columns ORDER BY position");
+        SqliteStatement columns(db,
+                                "SELECT name, kind, width FROM _brenlo_columns ORDER BY position");
         while (columns.step()) {
             const auto columnKind = kindFromName(columns.text(1));
             if (!columnKind)
@@ -120,11 +120,12 @@ TableSchema TableSchema::read(SqliteDatabase& db)
             const std::int64_t width = columns.integer(2);
             const std::string name = columns.text(0);
             if (*columnKind == ColumnKind::Text && (width < 0 || width > kMaxTextWidth))
-                throw StoreError(ErrBadColumns, "Table '" + schema.m_name + "': column '" + name + "' has width " +
-                                                    std::to_string(width) + "; a text column is at most " +
+                throw StoreError(ErrBadColumns, "Table '" + schema.m_name + "': column '" + name +
+                                                    "' has width " + std::to_string(width) +
+                                                    "; a text column is at most " +
                                                     std::to_string(kMaxTextWidth) + " wide");
-            schema.m_columns.push_back(
-                Column{name, *columnKind, *columnKind == ColumnKind::Text ? static_cast<int>(width) : 0});
+            schema.m_columns.push_back(Column{
+                name, *columnKind, *columnKind == ColumnKind::Text ? static_cast<int>(width) : 0});
         }
     } catch (const StoreError& error) {
         if (error.code() == ErrSql || error.code() == ErrNotAStoreFile)
@@ -135,8 +136,9 @@ TableSchema TableSchema::read(SqliteDatabase& db)
 
     // Every index with its key columns: read from the CREATE INDEX text that the store wrote,
     // which costs no statement of its own; any other form is asked of SQLite.
-    SqliteStatement indexes(db, "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND tbl_name = ?1 "
-                                "AND sql IS NOT NULL ORDER BY name");
+    SqliteStatement indexes(
+        db, "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND tbl_name = ?1 "
+            "AND sql IS NOT NULL ORDER BY name");
     indexes.bindText(1, schema.m_name);
     while (indexes.step()) {
         IndexInfo index{indexes.text(0), {}};
@@ -164,12 +166,12 @@ TableSchema TableSchema::read(SqliteDatabase& db)
 // columns are those of "SELECT *" (what `pragma table_info` lists, at a fraction of its cost),
 // and the same statement's first row gives the lowest row id: row ids start at 1, 0 meaning
 // "no row" above the store, and the lock file has no place for a negative one.
-void TableSchema::checkTable(SqliteDatabase& db) const
-{
+void TableSchema::checkTable(SqliteDatabase& db) const {
     std::vector<std::string> real;
     std::optional<std::int64_t> lowest;
     try {
-        SqliteStatement first(db, "SELECT rowid, * FROM " + quoted(m_name) + " ORDER BY rowid LIMIT 1");
+        SqliteStatement first(db,
+                              "SELECT rowid, * FROM " + quoted(m_name) + " ORDER BY rowid LIMIT 1");
         for (int i = 1; i < sqlite3_column_count(first.handle()); ++i)
             real.push_back(sqlite3_column_name(first.handle(), i));
         if (first.step())
@@ -183,7 +185,8 @@ void TableSchema::checkTable(SqliteDatabase& db) const
         return StoreError(ErrBadColumns, "Table '" + m_name + "': column '" + column + "' " + what);
     };
     for (const Column& column : m_columns)
-        if (std::none_of(real.begin(), real.end(), [&](const std::string& r) { return sameName(r, column.name); }))
+        if (std::none_of(real.begin(), real.end(),
+                         [&](const std::string& r) { return sameName(r, column.name); }))
             throw differ(column.name, "of its metadata is not in the table");
     for (const std::string& column : real)
         if (columnPosition(column) < 0)
@@ -191,12 +194,11 @@ void TableSchema::checkTable(SqliteDatabase& db) const
     if (real.size() != m_columns.size())
         throw differ(m_columns.front().name, "is in the metadata twice");
     if (lowest && *lowest < 1)
-        throw StoreError(ErrRowIdRange, "Table '" + m_name + "' holds row id " + std::to_string(*lowest) +
-                                            "; row ids start at 1");
+        throw StoreError(ErrRowIdRange, "Table '" + m_name + "' holds row id " +
+                                            std::to_string(*lowest) + "; row ids start at 1");
 }
 
-void TableSchema::createTables(SqliteDatabase& db, const TableDefinition& definition)
-{
+void TableSchema::createTables(SqliteDatabase& db, const TableDefinition& definition) {
     db.exec("CREATE TABLE _brenlo_meta(key TEXT PRIMARY KEY, value)");
     db.exec("CREATE TABLE _brenlo_columns(position INTEGER PRIMARY KEY, name TEXT NOT NULL, "
             "kind TEXT NOT NULL, width INTEGER NOT NULL)");
@@ -218,7 +220,8 @@ void TableSchema::createTables(SqliteDatabase& db, const TableDefinition& defini
     }
     std::string create = "CREATE TABLE " + quoted(definition.name) + "(";
     {
-        SqliteStatement column(db, "INSERT INTO _brenlo_columns(position, name, kind, width) VALUES (?1, ?2, ?3, ?4)");
+        SqliteStatement column(
+            db, "INSERT INTO _brenlo_columns(position, name, kind, width) VALUES (?1, ?2, ?3, ?4)");
         for (std::size_t i = 0; i < definition.columns.size(); ++i) {
             const Column& c = definition.columns[i];
             column.bindInt(1, static_cast<std::int64_t>(i));
@@ -234,24 +237,22 @@ void TableSchema::createTables(SqliteDatabase& db, const TableDefinition& defini
     db.exec(create);
 }
 
-std::string TableSchema::createIndexSql(const TableDefinition& definition, const IndexDefinition& index)
-{
+std::string TableSchema::createIndexSql(const TableDefinition& definition,
+                                        const IndexDefinition& index) {
     std::string sql = "CREATE INDEX " + quoted(index.name) + " ON " + quoted(definition.name) + "(";
     for (std::size_t i = 0; i < index.columns.size(); ++i)
         sql += (i ? ", " : "") + quoted(index.columns[i]);
     return sql + ")";
 }
 
-const IndexInfo* TableSchema::findIndex(std::string_view name) const
-{
+const IndexInfo* TableSchema::findIndex(std::string_view name) const {
     for (const IndexInfo& index : m_indexes)
         if (sameName(index.name, name))
             return &index;
     return nullptr;
 }
 
-int TableSchema::columnPosition(std::string_view name) const
-{
+int TableSchema::columnPosition(std::string_view name) const {
     for (std::size_t i = 0; i < m_columns.size(); ++i)
         if (sameName(m_columns[i].name, name))
             return static_cast<int>(i);

@@ -36,7 +36,8 @@ public:
     // Writes the metadata and the data table (not the indexes) into an empty database.
     static void createTables(SqliteDatabase& db, const TableDefinition& definition);
     // The SQL that makes one index of the definition.
-    static std::string createIndexSql(const TableDefinition& definition, const IndexDefinition& index);
+    static std::string createIndexSql(const TableDefinition& definition,
+                                      const IndexDefinition& index);
 
     static std::string kindName(ColumnKind kind);
     static std::optional<ColumnKind> kindFromName(std::string_view name);

@@ -6,8 +6,7 @@ namespace store {
 
 namespace {
 
-bool isDateText(const std::string& text)
-{
+bool isDateText(const std::string& text) {
     if (text.size() != 10 || text[4] != '-' || text[7] != '-')
         return false;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -19,15 +18,14 @@ bool isDateText(const std::string& text)
     return true;
 }
 
-[[noreturn]] void wrongKind(const Column& column, const char* expected)
-{
-    throw StoreError(ErrWrongValueKind, "Wrong kind of value for field '" + column.name + "' (expected " + expected + ")");
+[[noreturn]] void wrongKind(const Column& column, const char* expected) {
+    throw StoreError(ErrWrongValueKind, "Wrong kind of value for field '" + column.name +
+                                            "' (expected " + expected + ")");
 }
 
 } // namespace
 
-Value checkedValue(const Column& column, const Value& value)
-{
+Value checkedValue(const Column& column, const Value& value) {
     if (std::holds_alternative<std::monostate>(value))
         return value;
     switch (column.kind) {
@@ -36,7 +34,8 @@ Value checkedValue(const Column& column, const Value& value)
         if (!text)
             wrongKind(column, "text");
         if (column.width > 0 && text->size() > static_cast<std::size_t>(column.width))
-            throw StoreError(ErrTextTooLong, "Text too long for field '" + column.name + "' (width " + std::to_string(column.width) + ")");
+            throw StoreError(ErrTextTooLong, "Text too long for field '" + column.name +
+                                                 "' (width " + std::to_string(column.width) + ")");
         return value;
     }
     case ColumnKind::Date: {

@@ -14,8 +14,7 @@ namespace {
 constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
 int g_pipe[2] = {-1, -1};
 
-void onSignal(int number)
-{
+void onSignal(int number) {
     const int saved = errno;
     const char byte = static_cast<char>(number);
     (void)!::write(g_pipe[1], &byte, 1); // a full pipe already holds a wake-up
@@ -24,8 +23,7 @@ void onSignal(int number)
 
 } // namespace
 
-CloseOnSignal::CloseOnSignal(QWidget* window) : m_window(window)
-{
+CloseOnSignal::CloseOnSignal(QWidget* window) : m_window(window) {
     if (::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
         return; // no bridge: the signals keep their default action
     m_notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, this);
@@ -38,8 +36,7 @@ CloseOnSignal::CloseOnSignal(QWidget* window) : m_window(window)
         ::sigaction(number, &action, nullptr);
 }
 
-CloseOnSignal::~CloseOnSignal()
-{
+CloseOnSignal::~CloseOnSignal() {
     if (!m_notifier)
         return;
     for (int number : kSignals)
@@ -50,8 +47,7 @@ CloseOnSignal::~CloseOnSignal()
     g_pipe[0] = g_pipe[1] = -1;
 }
 
-void CloseOnSignal::signalled()
-{
+void CloseOnSignal::signalled() {
     char bytes[16];
     while (::read(g_pipe[0], bytes, sizeof bytes) > 0) {
     }

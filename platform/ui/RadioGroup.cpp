@@ -6,8 +6,8 @@
 #include <QPainter>
 #include <QRadioButton>
 #include <QStyle>
-#include <qdrawutil.h>
 #include <QVBoxLayout>
+#include <qdrawutil.h>
 
 #include <algorithm>
 
@@ -136,7 +136,8 @@ QRect TRadioGroup::captionRect() const {
         return {};
     const QFontMetrics metrics = fontMetrics();
     const int width = metrics.horizontalAdvance(caption()) + 2 * kCaptionPadding;
-    return QRect(kCaptionIndent, 0, std::min(width, std::max(0, this->width() - 2 * kCaptionIndent)),
+    return QRect(kCaptionIndent, 0,
+                 std::min(width, std::max(0, this->width() - 2 * kCaptionIndent)),
                  metrics.height());
 }
 

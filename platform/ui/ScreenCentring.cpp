@@ -124,8 +124,8 @@ bool TScreenCentring::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::Resize:
         case QEvent::WindowActivate:
         case QEvent::WindowStateChange:
-            QMetaObject::invokeMethod(this, [this] { placeAgainIfTheFrameChanged(); },
-                                      Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { placeAgainIfTheFrameChanged(); }, Qt::QueuedConnection);
             break;
         default:
             break;
@@ -140,7 +140,7 @@ bool TScreenCentring::nativeEventFilter(const QByteArray& eventType, void* messa
         return false;
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
     if (windowOfFrameEvent(event) == static_cast<xcb_window_t>(m_window->internalWinId()))
-        QMetaObject::invokeMethod(this, [this] { placeAgainIfTheFrameChanged(); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { placeAgainIfTheFrameChanged(); }, Qt::QueuedConnection);
     return false;
 }

@@ -17,24 +17,25 @@ namespace winpath {
 
 namespace {
 
-std::map<char, std::string>& drives()
-{
+std::map<char, std::string>& drives() {
     static std::map<char, std::string> map;
     return map;
 }
 
-bool isSeparator(char c) { return c == '\\' || c == '/'; }
+bool isSeparator(char c) {
+    return c == '\\' || c == '/';
+}
 
 // Splits at "\" and "/", stepping over the trail byte of a double-byte character (which may
 // be 0x5C on a far-east code page). Empty components are dropped.
-std::vector<std::string> splitComponents(std::string_view path)
-{
+std::vector<std::string> splitComponents(std::string_view path) {
     const ansi::CodePage& page = ansi::CodePage::current();
     std::vector<std::string> parts;
     std::string current;
     for (std::size_t i = 0; i < path.size(); ++i) {
         const char c = path[i];
-        if (page.isDoubleByte() && page.isLeadByte(static_cast<unsigned char>(c)) && i + 1 < path.size()) {
+        if (page.isDoubleByte() && page.isLeadByte(static_cast<unsigned char>(c)) &&
+            i + 1 < path.size()) {
             current += c;
             current += path[++i];
             continue;
@@ -52,13 +53,11 @@ std::vector<std::string> splitComponents(std::string_view path)
     return parts;
 }
 
-std::string toFileName(std::string_view ansiBytes)
-{
+std::string toFileName(std::string_view ansiBytes) {
     return ansi::CodePage::current().toUnicode(ansiBytes).toUtf8().toStdString();
 }
 
-std::string joined(const std::string& base, const std::string& name)
-{
+std::string joined(const std::string& base, const std::string& name) {
     if (base.empty())
         return name;
     if (base.back() == '/')
@@ -66,16 +65,14 @@ std::string joined(const std::string& base, const std::string& name)
     return base + "/" + name;
 }
 
-bool exists(const std::string& path)
-{
+bool exists(const std::string& path) {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0;
 }
 
 // The entry of `folder` that is `name` exactly, else the first (in byte order) that matches
 // it without regard to case; empty when none does.
-std::string matchEntry(const std::string& folder, const std::string& name)
-{
+std::string matchEntry(const std::string& folder, const std::string& name) {
     if (exists(joined(folder, name)))
         return name;
     const QString wanted = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
@@ -95,8 +92,7 @@ std::string matchEntry(const std::string& folder, const std::string& name)
     return *std::min_element(matches.begin(), matches.end());
 }
 
-std::string parentOf(const std::string& path)
-{
+std::string parentOf(const std::string& path) {
     if (path == "/")
         return path;
     const auto slash = path.find_last_of('/');
@@ -109,18 +105,18 @@ std::string parentOf(const std::string& path)
 
 } // namespace
 
-void setDriveMap(std::map<char, std::string> map)
-{
+void setDriveMap(std::map<char, std::string> map) {
     std::map<char, std::string> upper;
     for (auto& [letter, folder] : map)
         upper[ansi::upperAscii(letter)] = std::move(folder);
     drives() = std::move(upper);
 }
 
-const std::map<char, std::string>& driveMap() { return drives(); }
+const std::map<char, std::string>& driveMap() {
+    return drives();
+}
 
-std::string toNative(std::string_view windowsPath)
-{
+std::string toNative(std::string_view windowsPath) {
     std::string base;
     std::string_view rest = windowsPath;
     bool hasDrive = false;
@@ -164,14 +160,12 @@ std::string toNative(std::string_view windowsPath)
     return base;
 }
 
-bool fileExists(std::string_view windowsPath)
-{
+bool fileExists(std::string_view windowsPath) {
     struct stat info {};
     return ::stat(toNative(windowsPath).c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-bool folderExists(std::string_view windowsPath)
-{
+bool folderExists(std::string_view windowsPath) {
     struct stat info {};
     return ::stat(toNative(windowsPath).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }

@@ -145,8 +145,8 @@ TEST_P(DoubleByteReplace, MatchesAcrossCaseByWholeCharacters) {
     const std::string o = page.fromUnicode(oldText);
     EXPECT_EQ(page.upper(s).size(), s.size());
     EXPECT_EQ(page.upper(o).size(), o.size());
-    const std::string result =
-        StringReplace(s, o, c.newText, TReplaceFlags{.replaceAll = false, .ignoreCase = true}, page);
+    const std::string result = StringReplace(
+        s, o, c.newText, TReplaceFlags{.replaceAll = false, .ignoreCase = true}, page);
     EXPECT_EQ(page.toUnicode(result).toStdString(), c.expected) << c.what;
     EXPECT_EQ(hex(result), hex(page.fromUnicode(QString::fromUtf8(c.expected)))) << c.what;
 }
@@ -157,8 +157,8 @@ INSTANTIATE_TEST_SUITE_P(
     EveryPage, DoubleByteReplace,
     ::testing::ValuesIn(onEachPage({932, 936, 949},
                                    {Replacement{0, "αβγ\\δ", "ΒΓ\\", "x", "αxδ", "Greek"},
-                                    Replacement{0, "путь\\данные", "ДАННЫЕ", "data",
-                                                "путь\\data", "Cyrillic"}})));
+                                    Replacement{0, "путь\\данные", "ДАННЫЕ", "data", "путь\\data",
+                                                "Cyrillic"}})));
 
 INSTANTIATE_TEST_SUITE_P(
     Table, DoubleByteReplace,
@@ -167,12 +167,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "full-width small letters found by their capitals"},
         Replacement{932, "C:\\ＤＡＴＡ\\P1", "ｄａｔａ", "new", "C:\\new\\P1",
                     "full-width capitals found by small letters"},
-        Replacement{932, "Ы\\x", "\\", "/", "Ы/x",
-                    "the trail byte 0x5C of yeru is no backslash"},
+        Replacement{932, "Ы\\x", "\\", "/", "Ы/x", "the trail byte 0x5C of yeru is no backslash"},
         Replacement{932, "ソ\\表\\", "\\", "/", "ソ/表\\",
                     "the trail bytes 0x5C of so and hyo are no backslashes"},
-        Replacement{932, "ａＢ", "AB", "x", "ａＢ",
-                    "full-width letters never match ASCII ones"},
+        Replacement{932, "ａＢ", "AB", "x", "ａＢ", "full-width letters never match ASCII ones"},
 
         Replacement{936, "D:\\ｄａｔａ", "ＤＡＴＡ", "NEW", "D:\\NEW",
                     "full-width small letters found by their capitals"},
@@ -188,8 +186,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "the trail byte 'a' of a syllable is never matched"},
         Replacement{949, "ⓐb", "ⓐB", "x", "x",
                     "circled a, whose capital is not in the page, matches itself"},
-        Replacement{949, "ıd", "ID", "x", "ıd",
-                    "dotless i does not take its single-byte capital"},
+        Replacement{949, "ıd", "ID", "x", "ıd", "dotless i does not take its single-byte capital"},
         Replacement{949, "ıd", "ıD", "x", "x", "dotless i matches itself"},
 
         Replacement{950, "ａα\\", "ＡΑ", "x", "x\\",

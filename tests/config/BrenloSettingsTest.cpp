@@ -123,8 +123,7 @@ TEST(BrenloSettings, AnUnclosedSectionIsRefused) {
 namespace {
 
 // The only test of this program that loads the process's settings.
-TEST(BrenloSettings, TheProcessSettingsAreLoadedOnceFromTheFileFound)
-{
+TEST(BrenloSettings, TheProcessSettingsAreLoadedOnceFromTheFileFound) {
     QTemporaryDir dir;
     const QString path = writeFile(dir, "Brenlo.ini", "[PracticeData]\nUserName=fromFile\n");
     ::setenv("BRENLO_SETTINGS", QFile::encodeName(path).constData(), 1);

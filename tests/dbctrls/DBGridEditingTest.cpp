@@ -6,8 +6,8 @@
 
 #include "db/Field.h"
 
-#include <QLineEdit>
 #include <QApplication>
+#include <QLineEdit>
 #include <QTest>
 
 namespace {
@@ -210,8 +210,7 @@ TEST_P(DBGridDelete, CtrlDeleteAsksAndDeletesUnlessCancelled) {
     EXPECT_EQ(currentId(), GetParam().rowsLeft == 2 ? 3 : 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, DBGridDelete,
-                         ::testing::ValuesIn(deleteAnswers()),
+INSTANTIATE_TEST_SUITE_P(Answers, DBGridDelete, ::testing::ValuesIn(deleteAnswers()),
                          [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(DBGridEditing, CtrlDeleteOnAnEmptyTableAsksNothing) {

@@ -117,8 +117,7 @@ TEST_P(NavigatorDelete, DeleteAsksFirst) {
     EXPECT_EQ(data->rows().size(), GetParam().rowsLeft);
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, NavigatorDelete,
-                         ::testing::ValuesIn(deleteAnswers()),
+INSTANTIATE_TEST_SUITE_P(Answers, NavigatorDelete, ::testing::ValuesIn(deleteAnswers()),
                          [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(DBNavigator, DeleteWithoutConfirmationAsksNothing) {

@@ -176,9 +176,9 @@ TEST(RegistryHive, ASelectionKeepsOnlyItsKeys) {
     const QByteArray content = file("[Software\\\\Other] 1\n\"V\"=\"o\"\n"
                                     "[Software\\\\Zudoriva\\\\Sub] 1\n\"V\"=\"s\"\n"
                                     "[software\\\\ZUDORIVA] 2\n\"V\"=\"z\"\n");
-    const auto hive = RegistryHive::parse(content, "test.reg",
-                                          registry::KeySelection::keys({"Software\\Zudoriva",
-                                                                        "Software\\None"}));
+    const auto hive =
+        RegistryHive::parse(content, "test.reg",
+                            registry::KeySelection::keys({"Software\\Zudoriva", "Software\\None"}));
     ASSERT_NE(value(hive, "Software\\Zudoriva", "V"), nullptr);
     EXPECT_EQ(value(hive, "Software\\Zudoriva", "V")->data, hex("7a000000"));
     EXPECT_EQ(hive.findKey("Software\\Other"), nullptr) << "not selected";

@@ -24,7 +24,8 @@ QString writeLargeRegistryFile(const QTemporaryDir& dir, qint64 bytes, const QBy
     file.write("#arch=win32\n\n");
     QByteArray blob;
     for (int i = 0; i < 200; ++i)
-        blob += QByteArray::number(i % 256, 16).rightJustified(2, '0') + (i % 25 == 24 ? ",\\\n  " : ",");
+        blob += QByteArray::number(i % 256, 16).rightJustified(2, '0') +
+                (i % 25 == 24 ? ",\\\n  " : ",");
     blob += "00";
     for (qint64 key = 0; file.size() < bytes; ++key) {
         QByteArray section = "[Software\\\\Vendor" + QByteArray::number(key % 97) +

@@ -13,8 +13,8 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QToolButton>
 #include <QTest>
+#include <QToolButton>
 
 #include <csignal>
 #include <sys/wait.h>
@@ -70,7 +70,8 @@ TEST_F(PathRewriteTest, ReplacesTheFirstOccurrenceWithoutRegardToCase) {
 }
 
 TEST_F(PathRewriteTest, AccentedLettersMatchByTheCodePage) {
-    openListOf({std::string("C:\\Donn\xE9" "es\\P1")}); // "Données" in Windows-1252
+    openListOf({std::string("C:\\Donn\xE9"
+                            "es\\P1")}); // "Données" in Windows-1252
     rewrite(QString::fromUtf8("DONNÉES"), "Data");
     EXPECT_EQ(storedPaths(), std::vector<std::string>{"C:\\Data\\P1"});
 }
@@ -115,8 +116,8 @@ TEST_F(PathRewriteTest, StartsAtTheCurrentRowAndTheLastRowButtonLeavesNothingToD
     navigate(TNavigateBtn::nbNext);
     clearBoxes();
     rewrite("OLD", "NEW");
-    EXPECT_EQ(storedPaths(), (std::vector<std::string>{"C:\\OLD\\1", "C:\\OLD\\2", "C:\\NEW\\3",
-                                                       "C:\\NEW\\4"}));
+    EXPECT_EQ(storedPaths(),
+              (std::vector<std::string>{"C:\\OLD\\1", "C:\\OLD\\2", "C:\\NEW\\3", "C:\\NEW\\4"}));
     navigate(TNavigateBtn::nbFirst);
     navigate(TNavigateBtn::nbLast);
     clearBoxes();
@@ -200,8 +201,7 @@ protected:
                                        {{std::string("b"), std::string("C:\\B")},
                                         {std::string("a"), std::string("C:\\A")},
                                         {std::string("c"), std::string("C:\\C")}});
-        store::DictionaryFile dictionary =
-            store::DictionaryFile::create(fx.path("list/MWDDF.ADD"));
+        store::DictionaryFile dictionary = store::DictionaryFile::create(fx.path("list/MWDDF.ADD"));
         dictionary.addUser("user", "pw", store::PasswordCost::Minimum);
         dictionary.addTable({"MWDBLIST", "MWDBLIST.ADT", std::string("idxPath")});
     }
@@ -240,7 +240,6 @@ TEST_F(IndexedListRewriteTest, APendingNewRowIsRewrittenWithTheOthers) {
     form->AdsTable1->insert();
     form->AdsTable1->fieldByName("Data Path")->setAsString("C:\\N");
     rewrite("C:\\", "C:\\Z");
-    EXPECT_EQ(indexedPaths(),
-              (std::vector<std::string>{"C:\\ZB", "C:\\ZA", "C:\\ZC", "C:\\ZN"}));
+    EXPECT_EQ(indexedPaths(), (std::vector<std::string>{"C:\\ZB", "C:\\ZA", "C:\\ZC", "C:\\ZN"}));
     EXPECT_TRUE(boxes().empty()) << lastBoxText();
 }

@@ -49,8 +49,8 @@ std::string PracticeFixture::addPractice(const std::string& folder,
                            {"Primary", {"Chart Number", "Case Number", "Entry Number"}}}};
     std::vector<std::vector<Value>> trnRows;
     for (const TransactionRow& r : trn)
-        trnRows.push_back({r.chart, r.caseNumber, r.date, Value{}, text(r.provider), r.procedure,
-                           r.type, 10.0});
+        trnRows.push_back(
+            {r.chart, r.caseNumber, r.date, Value{}, text(r.provider), r.procedure, r.type, 10.0});
     TableFileWriter::create(dir + "/MWTRN.ADT", mwtrn, trnRows);
 
     TableDefinition mwcas{"MWCAS",
@@ -64,9 +64,8 @@ std::string PracticeFixture::addPractice(const std::string& folder,
         casRows.push_back({c.chart, c.caseNumber, text(c.provider), std::string("case")});
     TableFileWriter::create(dir + "/MWCAS.ADT", mwcas, casRows);
 
-    TableDefinition mwall{"MWALL",
-                          {{"Code", ColumnKind::Text, 10}, {"Amount", ColumnKind::Money, 0}},
-                          {}};
+    TableDefinition mwall{
+        "MWALL", {{"Code", ColumnKind::Text, 10}, {"Amount", ColumnKind::Money, 0}}, {}};
     std::vector<std::vector<Value>> allRows;
     for (const auto& amount : allowedAmounts)
         allRows.push_back({std::string("P1"), amount ? Value{*amount} : Value{}});
@@ -110,7 +109,8 @@ void PracticeFixture::writeRegistry(const std::string& rootDataPath) {
     QFile file(QString::fromStdString(prefix + "/user.reg"));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw std::runtime_error("cannot write the registry file");
-    file.write("WINE REGISTRY Version 2\n\n[Software\\\\Zudoriva] 1700000000\n\"Root Data Path\"=\"");
+    file.write(
+        "WINE REGISTRY Version 2\n\n[Software\\\\Zudoriva] 1700000000\n\"Root Data Path\"=\"");
     file.write(escaped.c_str());
     file.write("\"\n");
     file.close();
@@ -142,9 +142,10 @@ std::vector<std::string> PracticeFixture::column(const std::string& tableFile,
 
 void PracticeFixture::execute(const std::string& tableFile, const std::string& sql) const {
     sqlite3* db = nullptr;
-    const bool opened = sqlite3_open_v2(tableFile.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) ==
-                        SQLITE_OK;
-    const bool done = opened && sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    const bool opened =
+        sqlite3_open_v2(tableFile.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+    const bool done =
+        opened && sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
     sqlite3_close(db);
     if (!done)
         throw std::runtime_error("cannot run '" + sql + "' on " + tableFile);

@@ -155,8 +155,8 @@ TEST_F(PracticeOpeningTest, ADictionaryRootAsksForALoginAtEveryPressKeepingTheNa
     for (const TModalRequest& r : m_requests)
         if (r.kind == TModalKind::Login)
             loginNames.push_back(r.databaseName + "/" + r.userName);
-    EXPECT_EQ(loginNames, (std::vector<QString>{"AdsConnection1/", "AdsConnection1/",
-                                                "AdsConnection1/user"}));
+    EXPECT_EQ(loginNames,
+              (std::vector<QString>{"AdsConnection1/", "AdsConnection1/", "AdsConnection1/user"}));
 
     answerLogin(true, "user", "wrong");
     openList(dictionary);
@@ -208,10 +208,10 @@ TEST_F(PracticeOpeningTest, EveryIndexItemOrdersAndStandsOnItsEnd) {
         const char* index;
         const char* current;
     };
-    for (const Case& c : {Case{0, "idxProcedure", "A2"}, Case{1, "idxProcedure", "A0"},
-                          Case{6, "Primary", "A0"}, Case{7, "Primary", "A2"},
-                          Case{2, "idxProvider", "A0"}, Case{3, "idxProvider", "A2"},
-                          Case{4, "idxType", "A1"}, Case{5, "idxType", "A2"}}) {
+    for (const Case& c :
+         {Case{0, "idxProcedure", "A2"}, Case{1, "idxProcedure", "A0"}, Case{6, "Primary", "A0"},
+          Case{7, "Primary", "A2"}, Case{2, "idxProvider", "A0"}, Case{3, "idxProvider", "A2"},
+          Case{4, "idxType", "A1"}, Case{5, "idxType", "A2"}}) {
         SCOPED_TRACE(c.item);
         QTest::mouseClick(form->RadioGroup1->button(c.item), Qt::LeftButton);
         EXPECT_EQ(form->AdsTable2->indexName(), c.index);
@@ -291,7 +291,8 @@ TEST_F(PracticeOpeningTest, ASigtermPostsAPendingRowIntoTheTableFileItself) {
     EXPECT_FALSE(QFile::exists(QString::fromStdString(practiceB + "/MWTRN.ADT-wal")));
     ASSERT_TRUE(QDir().mkpath(QString::fromStdString(fx.path("backup"))));
     const std::string copy = fx.path("backup/MWTRN.ADT");
-    ASSERT_TRUE(QFile::copy(QString::fromStdString(practiceB + "/MWTRN.ADT"), QString::fromStdString(copy)));
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(practiceB + "/MWTRN.ADT"),
+                            QString::fromStdString(copy)));
     const std::vector<std::string> codes = fx.column(copy, "Procedure Code");
     ASSERT_FALSE(codes.empty());
     EXPECT_EQ(codes.front(), "ATTERM");

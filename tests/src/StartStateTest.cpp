@@ -59,9 +59,9 @@ TEST_F(WindowTest, ControlsStandWhereTheDescriptionPutsThem) {
 
     // The members, in the order the description creates the controls.
     const std::vector<QWidget*> controls{
-        form->Edit1,   form->DBGrid1,     form->DBNavigator1, form->DBGrid2, form->Edit2,
-        form->Button1, form->Button2,     form->Button3,      form->RadioGroup1,
-        form->Button4, form->Edit3,       form->DBNavigator2, form->Button5};
+        form->Edit1,   form->DBGrid1,      form->DBNavigator1, form->DBGrid2,     form->Edit2,
+        form->Button1, form->Button2,      form->Button3,      form->RadioGroup1, form->Button4,
+        form->Edit3,   form->DBNavigator2, form->Button5};
     std::vector<std::string> rows;
     for (const QWidget* w : controls)
         rows.push_back(controlRow(w));
@@ -84,10 +84,10 @@ TEST_F(WindowTest, ControlsStandWhereTheDescriptionPutsThem) {
          {form->Button1, form->Button2, form->Button3, form->Button4, form->Button5})
         EXPECT_TRUE(button->isEnabled()) << button->objectName().toStdString();
 
-    EXPECT_EQ(tabOrder(*form), (std::vector<std::string>{
-                                   "Edit1", "DBGrid1", "DBNavigator1", "DBGrid2", "Edit2",
-                                   "Button1", "Button2", "Button3", "RadioGroup1", "Button4",
-                                   "Edit3", "DBNavigator2", "Button5"}));
+    EXPECT_EQ(tabOrder(*form),
+              (std::vector<std::string>{"Edit1", "DBGrid1", "DBNavigator1", "DBGrid2", "Edit2",
+                                        "Button1", "Button2", "Button3", "RadioGroup1", "Button4",
+                                        "Edit3", "DBNavigator2", "Button5"}));
 }
 
 TEST_F(WindowTest, DataComponentsStartClosedWithTheirSettings) {
@@ -134,8 +134,8 @@ TEST_F(WindowTest, DataComponentsStartClosedWithTheirSettings) {
     // The seven persistent fields, in the data set's order (not the declaration order).
     std::vector<std::string> fields;
     for (TField* f : form->AdsTable2->fields())
-        fields.push_back(f->objectName().toStdString() + ":" + f->fieldName().toStdString() +
-                         ":" + std::to_string(f->size()));
+        fields.push_back(f->objectName().toStdString() + ":" + f->fieldName().toStdString() + ":" +
+                         std::to_string(f->size()));
     EXPECT_EQ(fields, (std::vector<std::string>{
                           "AdsTable2ChartNumber:Chart Number:8",
                           "AdsTable2CaseNumber:Case Number:0",
@@ -176,12 +176,14 @@ TEST_F(WindowTest, AMisTypedRegistryValueIsShownAndTheWindowStillComesUp) {
     setenv("WINEPREFIX", fx.path("wine").c_str(), 1);
     QFile file(QString::fromStdString(fx.path("wine/user.reg")));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write("WINE REGISTRY Version 2\n\n[Software\\\\Zudoriva] 1\n\"Root Data Path\"=dword:0000002a\n");
+    file.write(
+        "WINE REGISTRY Version 2\n\n[Software\\\\Zudoriva] 1\n\"Root Data Path\"=dword:0000002a\n");
     file.close();
     makeWindow();
     EXPECT_TRUE(form->isVisible());
     EXPECT_TRUE(form->Edit1->text().isEmpty());
-    EXPECT_EQ(boxes(), (std::vector<std::string>{"error|test_window|Invalid data type for 'Root Data Path'"}));
+    EXPECT_EQ(boxes(), (std::vector<std::string>{
+                           "error|test_window|Invalid data type for 'Root Data Path'"}));
 }
 
 TEST_F(WindowTest, TabGoesFromTheRootPathIntoTheListGridAndNeverToHiddenOrNavigators) {

@@ -14,11 +14,16 @@ namespace {
 
 const char* kindName(TModalKind kind) {
     switch (kind) {
-    case TModalKind::ErrorBox: return "error";
-    case TModalKind::MessageDialog: return "message";
-    case TModalKind::Confirmation: return "confirm";
-    case TModalKind::Login: return "login";
-    case TModalKind::ApplicationError: return "application-error";
+    case TModalKind::ErrorBox:
+        return "error";
+    case TModalKind::MessageDialog:
+        return "message";
+    case TModalKind::Confirmation:
+        return "confirm";
+    case TModalKind::Login:
+        return "login";
+    case TModalKind::ApplicationError:
+        return "application-error";
     }
     return "?";
 }

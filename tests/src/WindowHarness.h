@@ -24,10 +24,10 @@ protected:
 
     // Makes and shows the window; FormShow reads the registry file of the fixture.
     void makeWindow(const TPracticeDataSettings& settings = {});
-    void press(QPushButton* button);      // a mouse click on the button
+    void press(QPushButton* button); // a mouse click on the button
     void typeInto(QLineEdit* edit, const QString& text);
     void openList(const std::string& rootPath); // types the path into Edit1, presses OpenList
-    void moveListTo(int shownRow); // a click on a row shown in the practice-list grid
+    void moveListTo(int shownRow);              // a click on a row shown in the practice-list grid
 
     // The next login dialog is answered with these (accept = false: Cancel).
     void answerLogin(bool accept, const QString& user = {}, const QString& password = {});

@@ -122,8 +122,8 @@ TEST_P(BadStartupFiles, AreRefusedOrReadAsNoValueWithoutHanging) {
     const auto& c = GetParam();
     QTemporaryDir dir;
     // /dev/zero itself is read in place of the file; every other kind is made in the folder.
-    const QString path = c.kind == Kind::Device ? QStringLiteral("/dev/zero")
-                                                : dir.filePath(QStringLiteral("file"));
+    const QString path =
+        c.kind == Kind::Device ? QStringLiteral("/dev/zero") : dir.filePath(QStringLiteral("file"));
     make(c, dir, path);
     const QString settingsFile = dir.filePath(QStringLiteral("Brenlo.ini"));
     if (c.file == StartupFile::Password) {

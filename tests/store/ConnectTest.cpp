@@ -13,8 +13,7 @@ using namespace storetest;
 
 namespace {
 
-int connectCode(const store::ConnectOptions& options)
-{
+int connectCode(const store::ConnectOptions& options) {
     try {
         store::Connection::connect(options);
         return 0;
@@ -25,12 +24,12 @@ int connectCode(const store::ConnectOptions& options)
 
 class ConnectTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         fixture.makeTable("MWTRN.ADT", transactionTable());
         fixture.makeDictionary({"MWTRN"});
         std::ofstream(fixture.file("JUNK.ADD")) << "this is not a database file, just some text\n";
-        std::ofstream(fixture.file("MWTRN2.ADT")) << "this is not a database file, just some text\n";
+        std::ofstream(fixture.file("MWTRN2.ADT"))
+            << "this is not a database file, just some text\n";
         auto other = store::DictionaryFile::create(fixture.file("EMPTY.ADD"));
         std::filesystem::create_directories(fixture.file("Data.Addresses"));
     }
@@ -48,8 +47,7 @@ struct ConnectCase {
 
 } // namespace
 
-TEST_F(ConnectTest, OutcomesByPathLoginAndServerKind)
-{
+TEST_F(ConnectTest, OutcomesByPathLoginAndServerKind) {
     const unsigned both = store::ServerLocal | store::ServerRemote;
     const ConnectCase cases[] = {
         {"folder", "", "", "", both, 0},
@@ -63,28 +61,30 @@ TEST_F(ConnectTest, OutcomesByPathLoginAndServerKind)
         {"unknown user", "MWDDF.ADD", "someone", "secret", both, store::ErrLoginRefused},
         {"empty login", "MWDDF.ADD", "", "", both, store::ErrLoginRefused},
         {"missing dictionary", "NONE.ADD", "user", "secret", both, store::ErrDictionaryNotFound},
-        {"a folder whose name holds .ADD is taken for a dictionary", "Data.Addresses", "user", "secret", both,
-         store::ErrDictionaryNotFound},
+        {"a folder whose name holds .ADD is taken for a dictionary", "Data.Addresses", "user",
+         "secret", both, store::ErrDictionaryNotFound},
         {"not a store file", "JUNK.ADD", "user", "secret", both, store::ErrNotAStoreFile},
         {"dictionary without users", "EMPTY.ADD", "user", "secret", both, store::ErrLoginRefused},
         {"remote only", "", "", "", store::ServerRemote, store::ErrNoServerType},
-        {"internet only", "MWDDF.ADD", "user", "secret", store::ServerInternet, store::ErrNoServerType},
+        {"internet only", "MWDDF.ADD", "user", "secret", store::ServerInternet,
+         store::ErrNoServerType},
         {"local only", "", "", "", store::ServerLocal, 0},
     };
     for (const ConnectCase& c : cases) {
-        const std::string path = fixture.folder() + (c.path.empty() || c.path == "\\" ? c.path : "\\" + c.path);
+        const std::string path =
+            fixture.folder() + (c.path.empty() || c.path == "\\" ? c.path : "\\" + c.path);
         EXPECT_EQ(connectCode({path, c.user, c.password, c.serverTypes}), c.code) << c.name;
     }
     EXPECT_EQ(connectCode({"", "", "", both}), store::ErrFolderNotFound) << "empty path";
 }
 
-TEST_F(ConnectTest, ErrorTextsNameWhatFailed)
-{
+TEST_F(ConnectTest, ErrorTextsNameWhatFailed) {
     try {
         store::Connection::connect({fixture.folder() + "/Gone", "", "", store::ServerLocal});
         FAIL();
     } catch (const store::StoreError& error) {
-        EXPECT_EQ(std::string(error.what()), "The folder '" + fixture.folder() + "/Gone' does not exist");
+        EXPECT_EQ(std::string(error.what()),
+                  "The folder '" + fixture.folder() + "/Gone' does not exist");
     }
     try {
         store::Connection::connect({fixture.file("MWDDF.ADD"), "user", "x", store::ServerLocal});
@@ -94,8 +94,7 @@ TEST_F(ConnectTest, ErrorTextsNameWhatFailed)
     }
 }
 
-TEST_F(ConnectTest, TableOpenErrors)
-{
+TEST_F(ConnectTest, TableOpenErrors) {
     auto folder = fixture.connectFolder();
     auto dictionary = fixture.connectDictionary();
     struct OpenCase {
@@ -105,9 +104,11 @@ TEST_F(ConnectTest, TableOpenErrors)
         int code;
     } cases[] = {
         {"folder: missing file", folder.get(), fixture.file("MWCAS.ADT"), store::ErrTableNotFound},
-        {"folder: not a store file", folder.get(), fixture.file("MWTRN2.ADT"), store::ErrNotAStoreFile},
+        {"folder: not a store file", folder.get(), fixture.file("MWTRN2.ADT"),
+         store::ErrNotAStoreFile},
         {"folder: a folder is no table", folder.get(), fixture.folder(), store::ErrTableNotFound},
-        {"folder: a dictionary is no table", folder.get(), fixture.file("MWDDF.ADD"), store::ErrNotAStoreFile},
+        {"folder: a dictionary is no table", folder.get(), fixture.file("MWDDF.ADD"),
+         store::ErrNotAStoreFile},
         {"dictionary: unknown table", dictionary.get(), "MWCAS.ADT", store::ErrTableNotFound},
         {"dictionary: by file name", dictionary.get(), "MWTRN.ADT", 0},
         {"dictionary: by bare name, other case", dictionary.get(), "mwtrn", 0},
@@ -128,8 +129,7 @@ TEST_F(ConnectTest, TableOpenErrors)
     }
 }
 
-TEST_F(ConnectTest, DefaultIndexComesFromTheDictionaryOnly)
-{
+TEST_F(ConnectTest, DefaultIndexComesFromTheDictionaryOnly) {
     {
         store::DictionaryFile dictionary(fixture.file("MWDDF.ADD"));
         dictionary.setDefaultIndex("MWTRN.ADT", std::string("idxProvider"));
@@ -148,8 +148,7 @@ TEST_F(ConnectTest, DefaultIndexComesFromTheDictionaryOnly)
     EXPECT_EQ(fixture.connectDictionary()->defaultIndex("MWTRN.ADT"), std::nullopt);
 }
 
-TEST_F(ConnectTest, PathKeepsItsTextAndDisconnectEndsTheConnection)
-{
+TEST_F(ConnectTest, PathKeepsItsTextAndDisconnectEndsTheConnection) {
     const std::string path = fixture.folder() + "\\";
     auto connection = store::Connection::connect({path, "", "", store::ServerLocal});
     EXPECT_EQ(connection->path(), path);
@@ -158,12 +157,12 @@ TEST_F(ConnectTest, PathKeepsItsTextAndDisconnectEndsTheConnection)
     EXPECT_THROW(connection->openTable(fixture.file("MWTRN.ADT")), store::StoreError);
 }
 
-TEST_F(ConnectTest, DriveLettersResolveThroughTheDriveMap)
-{
+TEST_F(ConnectTest, DriveLettersResolveThroughTheDriveMap) {
     winpath::setDriveMap({{'q', fixture.folder()}});
     auto connection = store::Connection::connect({"Q:\\", "", "", store::ServerLocal});
     EXPECT_EQ(connection->openTable("q:\\mwtrn.adt")->name(), "MWTRN");
-    auto dictionary = store::Connection::connect({"Q:\\MWDDF.ADD", "user", "secret", store::ServerLocal});
+    auto dictionary =
+        store::Connection::connect({"Q:\\MWDDF.ADD", "user", "secret", store::ServerLocal});
     EXPECT_EQ(dictionary->openTable("MWTRN")->name(), "MWTRN");
     winpath::setDriveMap({});
 }

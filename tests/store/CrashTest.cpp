@@ -10,12 +10,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <functional>
-#include <set>
-#include <csignal>
-#include <stdexcept>
 #include <random>
+#include <set>
+#include <stdexcept>
 #include <thread>
 
 #include <fcntl.h>
@@ -31,8 +31,7 @@ constexpr int kRows = 10;
 
 // Post k writes row k % kRows + 1: "Chart Number" "V<k>" and "Case Number" k together, so a
 // row whose two values disagree was torn.
-void postForever(const StoreFixture& fixture, int reportFd, std::int64_t start)
-{
+void postForever(const StoreFixture& fixture, int reportFd, std::int64_t start) {
     auto connection = fixture.connectFolder();
     auto table = connection->openTable(fixture.file("MWTRN.ADT"));
     for (std::int64_t k = start;; ++k) {
@@ -48,8 +47,7 @@ struct Writer {
 
 // Starts `post` in a child process with the write end of the report pipe; it posts until it is
 // ended, and a failure there ends the child with exit code 3.
-Writer startWriter(const std::function<void(int reportFd)>& post)
-{
+Writer startWriter(const std::function<void(int reportFd)>& post) {
     int report[2];
     if (::pipe2(report, O_CLOEXEC) != 0)
         throw std::runtime_error("pipe");
@@ -70,8 +68,7 @@ Writer startWriter(const std::function<void(int reportFd)>& post)
 
 } // namespace
 
-TEST(CrashTest, KilledWriterLeavesOldOrPostedValues)
-{
+TEST(CrashTest, KilledWriterLeavesOldOrPostedValues) {
     StoreFixture fixture;
     std::vector<std::vector<Value>> rows;
     for (int i = 0; i < kRows; ++i)
@@ -86,7 +83,8 @@ TEST(CrashTest, KilledWriterLeavesOldOrPostedValues)
     int roundsWithPosts = 0;
 
     for (int round = 0; round < 20; ++round) {
-        const Writer writer = startWriter([&](int reportFd) { postForever(fixture, reportFd, next); });
+        const Writer writer =
+            startWriter([&](int reportFd) { postForever(fixture, reportFd, next); });
         std::int64_t k = 0;
         bool posted = false;
         const auto noteReported = [&] {
@@ -115,15 +113,19 @@ TEST(CrashTest, KilledWriterLeavesOldOrPostedValues)
             ASSERT_TRUE(check.step());
             ASSERT_EQ(check.text(0), "ok") << "round " << round << ", seed " << seed;
         }
-        store::SqliteStatement read(db, "SELECT rowid, \"Chart Number\", \"Case Number\" FROM MWTRN ORDER BY rowid");
+        store::SqliteStatement read(
+            db, "SELECT rowid, \"Chart Number\", \"Case Number\" FROM MWTRN ORDER BY rowid");
         int seen = 0;
         while (read.step()) {
             ++seen;
             const std::int64_t id = read.integer(0);
             const std::int64_t value = read.integer(2);
-            EXPECT_EQ(read.text(1), "V" + std::to_string(value)) << "torn row " << id << ", seed " << seed;
-            EXPECT_TRUE(value == 0 || value % kRows + 1 == id) << "row " << id << " holds " << value;
-            EXPECT_GE(value, lastReported[id]) << "a returned post was lost, row " << id << ", seed " << seed;
+            EXPECT_EQ(read.text(1), "V" + std::to_string(value))
+                << "torn row " << id << ", seed " << seed;
+            EXPECT_TRUE(value == 0 || value % kRows + 1 == id)
+                << "row " << id << " holds " << value;
+            EXPECT_GE(value, lastReported[id])
+                << "a returned post was lost, row " << id << ", seed " << seed;
         }
         EXPECT_EQ(seen, kRows);
     }
@@ -132,21 +134,22 @@ TEST(CrashTest, KilledWriterLeavesOldOrPostedValues)
                 static_cast<long long>(next));
 }
 
-TEST(CrashTest, PostsOfAWriterEndedBySigtermAreInTheTableFileCopiedAlone)
-{
+TEST(CrashTest, PostsOfAWriterEndedBySigtermAreInTheTableFileCopiedAlone) {
     StoreFixture fixture;
     fixture.makeTable("MWTRN.ADT", transactionTable());
     const Writer writer = startWriter([&](int reportFd) {
         auto connection = fixture.connectFolder();
         auto table = connection->openTable(fixture.file("MWTRN.ADT"));
         for (std::int64_t k = 1;; ++k) {
-            const store::Row row = table->insert({"T" + std::to_string(k), k, Value{}, Value{}, Value{}});
+            const store::Row row =
+                table->insert({"T" + std::to_string(k), k, Value{}, Value{}, Value{}});
             (void)!::write(reportFd, &row.id, sizeof row.id);
         }
     });
     std::set<store::RowId> posted;
     store::RowId id = 0;
-    while (posted.size() < 20 && ::read(writer.reports, &id, sizeof id) == static_cast<ssize_t>(sizeof id))
+    while (posted.size() < 20 &&
+           ::read(writer.reports, &id, sizeof id) == static_cast<ssize_t>(sizeof id))
         posted.insert(id);
     ::kill(writer.pid, SIGTERM); // the table stays open in the child until the signal ends it
     int status = 0;
@@ -164,5 +167,6 @@ TEST(CrashTest, PostsOfAWriterEndedBySigtermAreInTheTableFileCopiedAlone)
     auto connection = backup.connectFolder();
     auto table = connection->openTable(backup.file("MWTRN.ADT"));
     for (store::RowId postedId : posted)
-        EXPECT_NO_THROW(table->read(postedId)) << "row " << postedId << " is not in the copied file";
+        EXPECT_NO_THROW(table->read(postedId))
+            << "row " << postedId << " is not in the copied file";
 }

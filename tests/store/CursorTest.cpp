@@ -18,8 +18,7 @@ using store::Value;
 namespace {
 
 // Ties, NULL and empty providers, NULL chart numbers: every seek level is exercised.
-std::vector<std::vector<Value>> mixedRows()
-{
+std::vector<std::vector<Value>> mixedRows() {
     const Value null;
     auto row = [](Value chart, Value caseNumber, Value provider) {
         return std::vector<Value>{chart, caseNumber, Value{}, provider, 1.0};
@@ -38,10 +37,11 @@ std::vector<std::vector<Value>> mixedRows()
 }
 
 // NULL < integers < texts, as SQLite orders them.
-int rank(const Value& v) { return v.index() == 0 ? 0 : (v.index() == 2 || v.index() == 3) ? 1 : 2; }
+int rank(const Value& v) {
+    return v.index() == 0 ? 0 : (v.index() == 2 || v.index() == 3) ? 1 : 2;
+}
 
-bool lessValue(const Value& a, const Value& b)
-{
+bool lessValue(const Value& a, const Value& b) {
     if (rank(a) != rank(b))
         return rank(a) < rank(b);
     if (rank(a) == 0)
@@ -51,8 +51,7 @@ bool lessValue(const Value& a, const Value& b)
     return std::get<std::int64_t>(a) < std::get<std::int64_t>(b);
 }
 
-std::vector<Row> expectedOrder(std::vector<Row> rows, const std::vector<int>& key)
-{
+std::vector<Row> expectedOrder(std::vector<Row> rows, const std::vector<int>& key) {
     std::sort(rows.begin(), rows.end(), [&](const Row& a, const Row& b) {
         for (int k : key) {
             if (lessValue(a.values[k], b.values[k]))
@@ -68,8 +67,7 @@ std::vector<Row> expectedOrder(std::vector<Row> rows, const std::vector<int>& ke
 // Every row from one end: `start` fetches the first batch, `next` the batch beyond a row, until
 // one comes back empty.
 std::vector<Row> walk(const std::function<std::vector<Row>()>& start,
-                      const std::function<std::vector<Row>(const Row&)>& next)
-{
+                      const std::function<std::vector<Row>(const Row&)>& next) {
     std::vector<Row> rows = start();
     while (!rows.empty()) {
         auto more = next(rows.back());
@@ -80,16 +78,15 @@ std::vector<Row> walk(const std::function<std::vector<Row>()>& start,
     return rows;
 }
 
-std::vector<Row> walkForward(store::Cursor& cursor, int step)
-{
-    return walk([&] { return cursor.first(step); }, [&](const Row& row) { return cursor.after(row, step); });
+std::vector<Row> walkForward(store::Cursor& cursor, int step) {
+    return walk([&] { return cursor.first(step); },
+                [&](const Row& row) { return cursor.after(row, step); });
 }
 
 // Fetched from the end, given back in key order.
-std::vector<Row> walkBackward(store::Cursor& cursor, int step)
-{
-    std::vector<Row> rows =
-        walk([&] { return cursor.last(step); }, [&](const Row& row) { return cursor.before(row, step); });
+std::vector<Row> walkBackward(store::Cursor& cursor, int step) {
+    std::vector<Row> rows = walk([&] { return cursor.last(step); },
+                                 [&](const Row& row) { return cursor.before(row, step); });
     std::reverse(rows.begin(), rows.end());
     return rows;
 }
@@ -100,15 +97,13 @@ struct OrderCase {
 };
 
 // A stable case name for ctest: the index (or "natural") and the step.
-void PrintTo(const OrderCase& c, std::ostream* out)
-{
+void PrintTo(const OrderCase& c, std::ostream* out) {
     *out << (*c.index ? c.index : "natural") << " by " << c.step;
 }
 
 class CursorOrderTest : public ::testing::TestWithParam<OrderCase> {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         auto definition = transactionTable();
         definition.indexes.push_back({"idxChartProvider", {"Chart Number", "Attending Provider"}});
         fixture.makeTable("MWTRN.ADT", definition, mixedRows());
@@ -122,11 +117,11 @@ protected:
 
 } // namespace
 
-TEST_P(CursorOrderTest, VisitsEveryRowOnceInKeyOrderBothWays)
-{
+TEST_P(CursorOrderTest, VisitsEveryRowOnceInKeyOrderBothWays) {
     const OrderCase c = GetParam();
     auto cursor = table->openCursor(c.index);
-    const std::vector<int> key = std::string(c.index).empty() ? std::vector<int>{} : table->indexKey(c.index);
+    const std::vector<int> key =
+        std::string(c.index).empty() ? std::vector<int>{} : table->indexKey(c.index);
     auto all = cursor->first(100);
     ASSERT_EQ(all.size(), 9u);
     const std::string expected = idsText(expectedOrder(all, key));
@@ -136,17 +131,18 @@ TEST_P(CursorOrderTest, VisitsEveryRowOnceInKeyOrderBothWays)
     EXPECT_EQ(cursor->count(), 9);
     const auto ordered = expectedOrder(all, key);
     for (std::size_t i = 0; i < ordered.size(); ++i)
-        EXPECT_EQ(cursor->position(ordered[i]), static_cast<std::int64_t>(i)) << "row " << ordered[i].id;
+        EXPECT_EQ(cursor->position(ordered[i]), static_cast<std::int64_t>(i))
+            << "row " << ordered[i].id;
 }
 
 INSTANTIATE_TEST_SUITE_P(Orders, CursorOrderTest,
-                         ::testing::Values(OrderCase{"", 1}, OrderCase{"", 4}, OrderCase{"idxProvider", 1},
-                                           OrderCase{"idxProvider", 2}, OrderCase{"Primary", 1},
-                                           OrderCase{"Primary", 3}, OrderCase{"idxChartProvider", 1},
+                         ::testing::Values(OrderCase{"", 1}, OrderCase{"", 4},
+                                           OrderCase{"idxProvider", 1}, OrderCase{"idxProvider", 2},
+                                           OrderCase{"Primary", 1}, OrderCase{"Primary", 3},
+                                           OrderCase{"idxChartProvider", 1},
                                            OrderCase{"idxChartProvider", 5}));
 
-TEST(CursorTest, EndsGiveNothingBeyondAndADeletedRowStillMarksItsPlace)
-{
+TEST(CursorTest, EndsGiveNothingBeyondAndADeletedRowStillMarksItsPlace) {
     StoreFixture fixture;
     fixture.makeTable("MWTRN.ADT", transactionTable(), mixedRows());
     auto connection = fixture.connectFolder();
@@ -163,8 +159,7 @@ TEST(CursorTest, EndsGiveNothingBeyondAndADeletedRowStillMarksItsPlace)
     EXPECT_EQ(idsText(cursor->before(all[4], 1)), idsText({all[3]}));
 }
 
-TEST(CursorTest, MissingIndexIsAnError)
-{
+TEST(CursorTest, MissingIndexIsAnError) {
     StoreFixture fixture;
     fixture.makeTable("MWTRN.ADT", transactionTable());
     auto connection = fixture.connectFolder();
@@ -185,11 +180,11 @@ namespace {
 // MWTRN with 200 rows, row i + 1 holding chart "C<i>" and case i, open on one connection.
 class CursorReadAheadTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         std::vector<std::vector<Value>> rows;
         for (int i = 0; i < 200; ++i)
-            rows.push_back({std::string("C") + std::to_string(i), std::int64_t{i}, Value{}, std::string("P"), 1.0});
+            rows.push_back({std::string("C") + std::to_string(i), std::int64_t{i}, Value{},
+                            std::string("P"), 1.0});
         fixture.makeTable("MWTRN.ADT", transactionTable(), rows);
         connection = fixture.connectFolder();
         table = connection->openTable(fixture.file("MWTRN.ADT"));
@@ -201,8 +196,7 @@ protected:
 
 } // namespace
 
-TEST_F(CursorReadAheadTest, AWriteThroughTheTableDropsRowsReadAhead)
-{
+TEST_F(CursorReadAheadTest, AWriteThroughTheTableDropsRowsReadAhead) {
     auto cursor = table->openCursor("");
     store::Row row = cursor->first(1).front();
     row = cursor->after(row, 1).front();
@@ -212,8 +206,7 @@ TEST_F(CursorReadAheadTest, AWriteThroughTheTableDropsRowsReadAhead)
     EXPECT_EQ(rowsText({row}), "4:'C3'|400|4|'P'|1");
 }
 
-TEST_F(CursorReadAheadTest, AMoveFromAnotherRowOrWithChangedValuesSeeksAfresh)
-{
+TEST_F(CursorReadAheadTest, AMoveFromAnotherRowOrWithChangedValuesSeeksAfresh) {
     auto cursor = table->openCursor("Primary");
     const auto firstRows = cursor->first(3);
     const store::Row third = cursor->after(firstRows[1], 1).front();
@@ -223,13 +216,13 @@ TEST_F(CursorReadAheadTest, AMoveFromAnotherRowOrWithChangedValuesSeeksAfresh)
     EXPECT_EQ(idsText({third}), "11");
     EXPECT_EQ(idsText(cursor->after(firstRows[0], 2)), "2,11") << "not where the walk stood";
     store::Row moved = third;
-    moved.values[0] = std::string("C5"); // the position moves with the key: (C5, 10) lies before C50
+    moved.values[0] =
+        std::string("C5"); // the position moves with the key: (C5, 10) lies before C50
     EXPECT_EQ(idsText(cursor->after(moved, 1)), "51");
     EXPECT_EQ(idsText(cursor->before(third, 1)), "2") << "another direction";
 }
 
-TEST_F(CursorReadAheadTest, ChangesByAnotherConnectionShowOnceTheRowsAreOld)
-{
+TEST_F(CursorReadAheadTest, ChangesByAnotherConnectionShowOnceTheRowsAreOld) {
     auto other = fixture.connectFolder()->openTable(fixture.file("MWTRN.ADT"));
     auto cursor = table->openCursor("");
     store::Row row = cursor->first(1).front();

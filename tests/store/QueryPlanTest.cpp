@@ -17,8 +17,7 @@ using store::Value;
 
 namespace {
 
-std::string planOf(store::SqliteDatabase& db, const std::string& sql)
-{
+std::string planOf(store::SqliteDatabase& db, const std::string& sql) {
     store::SqliteStatement explain(db, "EXPLAIN QUERY PLAN " + sql);
     std::string plan;
     while (explain.step())
@@ -28,13 +27,13 @@ std::string planOf(store::SqliteDatabase& db, const std::string& sql)
 
 } // namespace
 
-TEST(QueryPlanTest, CursorStatementsSeekWithoutSorting)
-{
+TEST(QueryPlanTest, CursorStatementsSeekWithoutSorting) {
     StoreFixture fixture;
     std::vector<std::vector<Value>> rows;
     for (int i = 0; i < 50; ++i)
         rows.push_back({std::string("C") + std::to_string(i % 7), std::int64_t{i % 3}, Value{},
-                        i % 5 == 0 ? Value{} : Value{std::string("P") + std::to_string(i % 4)}, 1.0});
+                        i % 5 == 0 ? Value{} : Value{std::string("P") + std::to_string(i % 4)},
+                        1.0});
     fixture.makeTable("MWTRN.ADT", transactionTable(), rows);
 
     store::SqliteDatabase db(fixture.file("MWTRN.ADT"), store::SqliteDatabase::Mode::ReadWrite);
@@ -64,7 +63,9 @@ TEST(QueryPlanTest, CursorStatementsSeekWithoutSorting)
             if (hasWhere) {
                 EXPECT_NE(plan.find("SEARCH"), std::string::npos) << sql << "\n" << plan;
             } else if (sql.find("count(*)") == std::string::npos && *index) {
-                EXPECT_NE(plan.find(std::string("USING INDEX ") + index), std::string::npos) << sql << "\n" << plan;
+                EXPECT_NE(plan.find(std::string("USING INDEX ") + index), std::string::npos)
+                    << sql << "\n"
+                    << plan;
             }
         }
         EXPECT_GT(checked, 3) << index;

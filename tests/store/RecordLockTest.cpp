@@ -16,16 +16,15 @@ namespace {
 
 class RecordLockTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         std::vector<std::vector<Value>> rows;
         for (int i = 0; i < 3; ++i)
-            rows.push_back({std::string("C") + std::to_string(i), std::int64_t{i}, Value{}, Value{}, Value{}});
+            rows.push_back(
+                {std::string("C") + std::to_string(i), std::int64_t{i}, Value{}, Value{}, Value{}});
         fixture.makeTable("MWTRN.ADT", transactionTable(), rows);
     }
     // The store's error code of a call, 0 when it succeeds.
-    template <typename Call> static int codeOf(Call&& call)
-    {
+    template <typename Call> static int codeOf(Call&& call) {
         try {
             call();
             return 0;
@@ -33,8 +32,7 @@ protected:
             return error.code();
         }
     }
-    static int lockCode(store::Table& table, store::RowId id)
-    {
+    static int lockCode(store::Table& table, store::RowId id) {
         return codeOf([&] { table.lock(id); });
     }
     // MWTRN open on a connection of its own: one holder of locks. The table goes before its
@@ -43,8 +41,7 @@ protected:
         std::unique_ptr<store::Connection> connection;
         std::unique_ptr<store::Table> table;
     };
-    Holder openHolder() const
-    {
+    Holder openHolder() const {
         Holder holder{fixture.connectFolder(), nullptr};
         holder.table = holder.connection->openTable(fixture.file("MWTRN.ADT"));
         return holder;
@@ -54,8 +51,7 @@ protected:
 
 } // namespace
 
-TEST_F(RecordLockTest, TwoConnectionsInOneProcessConflictUntilUnlock)
-{
+TEST_F(RecordLockTest, TwoConnectionsInOneProcessConflictUntilUnlock) {
     const Holder first = openHolder();
     const Holder second = openHolder();
     const auto& a = first.table;
@@ -74,8 +70,7 @@ TEST_F(RecordLockTest, TwoConnectionsInOneProcessConflictUntilUnlock)
 
 // Regression: a delete or an update went through another holder's lock, so an operator's
 // pending edit could lose its row under it.
-TEST_F(RecordLockTest, WritesRespectAnotherHoldersLockAndLeaveNoneBehind)
-{
+TEST_F(RecordLockTest, WritesRespectAnotherHoldersLockAndLeaveNoneBehind) {
     const Holder first = openHolder();
     const Holder second = openHolder();
     const auto& holder = first.table;
@@ -93,8 +88,7 @@ TEST_F(RecordLockTest, WritesRespectAnotherHoldersLockAndLeaveNoneBehind)
     EXPECT_TRUE(holder->isLocked(2)) << "and keeps its lock";
 }
 
-TEST_F(RecordLockTest, ClosingTheTableFreesItsLocks)
-{
+TEST_F(RecordLockTest, ClosingTheTableFreesItsLocks) {
     auto connection = fixture.connectFolder();
     auto other = connection->openTable(fixture.file("MWTRN.ADT"));
     {
@@ -105,8 +99,7 @@ TEST_F(RecordLockTest, ClosingTheTableFreesItsLocks)
     EXPECT_EQ(lockCode(*other, 1), 0);
 }
 
-TEST_F(RecordLockTest, AnotherProcessSeesTheLockUntilItsHolderIsKilled)
-{
+TEST_F(RecordLockTest, AnotherProcessSeesTheLockUntilItsHolderIsKilled) {
     int ready[2];
     ASSERT_EQ(::pipe(ready), 0);
     const pid_t child = ::fork();

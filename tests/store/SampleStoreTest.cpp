@@ -14,15 +14,13 @@
 
 namespace {
 
-std::string upperWithFinalBackslash(std::string path)
-{
+std::string upperWithFinalBackslash(std::string path) {
     for (char& c : path)
         c = c == '/' ? '\\' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return path.back() == '\\' ? path : path + "\\";
 }
 
-std::int64_t countOf(store::Connection& connection, const std::string& sql)
-{
+std::int64_t countOf(store::Connection& connection, const std::string& sql) {
     auto statement = connection.prepare(sql);
     statement->execute();
     return statement->recordCount();
@@ -30,8 +28,7 @@ std::int64_t countOf(store::Connection& connection, const std::string& sql)
 
 } // namespace
 
-TEST(SampleStoreTest, MakesPracticesOfBothKindsThatOpenFromTheirDataPaths)
-{
+TEST(SampleStoreTest, MakesPracticesOfBothKindsThatOpenFromTheirDataPaths) {
     QTemporaryDir dir;
     sample::SampleOptions options;
     options.root = dir.path().toStdString() + "/root";
@@ -62,29 +59,39 @@ TEST(SampleStoreTest, MakesPracticesOfBothKindsThatOpenFromTheirDataPaths)
         const std::string folder = upperWithFinalBackslash(path);
         std::unique_ptr<store::Connection> practice;
         if (result.practices[i].hasDictionary) {
-            EXPECT_THROW(store::Connection::connect({folder + "MWDDF.ADD", "user", "wrong", store::ServerLocal}),
+            EXPECT_THROW(store::Connection::connect(
+                             {folder + "MWDDF.ADD", "user", "wrong", store::ServerLocal}),
                          store::StoreError);
-            practice = store::Connection::connect({folder + "MWDDF.ADD", "user", password, store::ServerLocal});
+            practice = store::Connection::connect(
+                {folder + "MWDDF.ADD", "user", password, store::ServerLocal});
         } else {
             practice = store::Connection::connect({folder, "", "", store::ServerLocal});
         }
-        auto transactions = practice->openTable(practice->isDictionary() ? "MWTRN.ADT" : folder + "MWTRN.ADT");
+        auto transactions =
+            practice->openTable(practice->isDictionary() ? "MWTRN.ADT" : folder + "MWTRN.ADT");
         EXPECT_EQ(transactions->indexNames(),
                   (std::vector<std::string>{"Primary", "idxProcedure", "idxProvider", "idxType"}));
         EXPECT_EQ(transactions->openCursor("idxProvider")->count(), 400);
-        EXPECT_GT(countOf(*practice, "Update MWTRN Set \"Units\" = \"Units\" Where \"Attending Provider\" Is Null"), 0);
-        EXPECT_GT(countOf(*practice, "Update MWTRN Set \"Units\" = \"Units\" Where \"Attending Provider\" = ''"), 0);
-        EXPECT_GT(countOf(*practice, "Update MWTRN Set \"Units\" = \"Units\" Where Not Exists (Select 1 From MWCAS "
-                                     "Where MWCAS.\"Chart Number\" = MWTRN.\"Chart Number\" "
-                                     "And MWCAS.\"Case Number\" = MWTRN.\"Case Number\")"),
-                  0);
+        EXPECT_GT(
+            countOf(*practice,
+                    "Update MWTRN Set \"Units\" = \"Units\" Where \"Attending Provider\" Is Null"),
+            0);
+        EXPECT_GT(
+            countOf(*practice,
+                    "Update MWTRN Set \"Units\" = \"Units\" Where \"Attending Provider\" = ''"),
+            0);
+        EXPECT_GT(
+            countOf(*practice,
+                    "Update MWTRN Set \"Units\" = \"Units\" Where Not Exists (Select 1 From MWCAS "
+                    "Where MWCAS.\"Chart Number\" = MWTRN.\"Chart Number\" "
+                    "And MWCAS.\"Case Number\" = MWTRN.\"Case Number\")"),
+            0);
         EXPECT_GT(countOf(*practice, "Update MWALL Set Amount = Amount Where Amount Is Null"), 0);
         EXPECT_GT(countOf(*practice, "Update MWALL Set Amount = Amount Where Amount = 0"), 0);
     }
 }
 
-TEST(SampleStoreTest, RefusesAPasswordFileOthersMayRead)
-{
+TEST(SampleStoreTest, RefusesAPasswordFileOthersMayRead) {
     QTemporaryDir dir;
     const std::string path = dir.path().toStdString() + "/pw";
     EXPECT_FALSE(sample::readOrMakePassword(path).empty());
@@ -92,12 +99,19 @@ TEST(SampleStoreTest, RefusesAPasswordFileOthersMayRead)
     EXPECT_THROW(sample::readOrMakePassword(path), std::runtime_error);
 }
 
-TEST(SampleStoreTest, PracticeCodesFitTheirFourCharactersAndSortInOrder)
-{
+TEST(SampleStoreTest, PracticeCodesFitTheirFourCharactersAndSortInOrder) {
     const std::pair<int, const char*> cases[] = {
-        {1, "P001"},    {9, "P009"},    {999, "P999"},  {1000, "PA00"},
-        {1009, "PA09"}, {1010, "PA0A"}, {1035, "PA0Z"}, {1036, "PA10"},
-        {2295, "PAZZ"}, {2296, "PB00"}, {sample::kMaxPractices, "PZZZ"},
+        {1, "P001"},
+        {9, "P009"},
+        {999, "P999"},
+        {1000, "PA00"},
+        {1009, "PA09"},
+        {1010, "PA0A"},
+        {1035, "PA0Z"},
+        {1036, "PA10"},
+        {2295, "PAZZ"},
+        {2296, "PB00"},
+        {sample::kMaxPractices, "PZZZ"},
     };
     for (const auto& [n, code] : cases)
         EXPECT_EQ(sample::practiceCode(n), std::optional<std::string>(code)) << n;
@@ -114,10 +128,10 @@ TEST(SampleStoreTest, PracticeCodesFitTheirFourCharactersAndSortInOrder)
 
 // Past the 999th practice the list goes on with the wider codes. Made on a memory file system
 // where there is one: a thousand practices are four thousand files.
-TEST(SampleStoreTest, MakesMoreThanNineHundredNinetyNinePractices)
-{
-    QTemporaryDir dir(QDir("/dev/shm").exists() ? QStringLiteral("/dev/shm/brenlo-sample-XXXXXX")
-                                                : QDir::tempPath() + QStringLiteral("/brenlo-sample-XXXXXX"));
+TEST(SampleStoreTest, MakesMoreThanNineHundredNinetyNinePractices) {
+    QTemporaryDir dir(QDir("/dev/shm").exists()
+                          ? QStringLiteral("/dev/shm/brenlo-sample-XXXXXX")
+                          : QDir::tempPath() + QStringLiteral("/brenlo-sample-XXXXXX"));
     ASSERT_TRUE(dir.isValid());
     sample::SampleOptions options;
     options.root = dir.path().toStdString() + "/root";

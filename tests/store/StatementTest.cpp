@@ -19,11 +19,14 @@ namespace {
 const std::string kDeleteZeroAllowed = testkit::withLineBreaks(testkit::deleteZeroAllowedLines());
 const std::string kFillProvider = testkit::withLineBreaks(testkit::fillProviderLines());
 
-Value t(const char* s) { return std::string(s); }
-Value i(std::int64_t n) { return n; }
+Value t(const char* s) {
+    return std::string(s);
+}
+Value i(std::int64_t n) {
+    return n;
+}
 
-std::string providers(store::Connection& connection, const std::string& table)
-{
+std::string providers(store::Connection& connection, const std::string& table) {
     auto opened = connection.openTable(table);
     auto cursor = opened->openCursor("");
     std::string result;
@@ -39,29 +42,27 @@ struct StoreKind {
 
 class StatementTest : public ::testing::TestWithParam<StoreKind> {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         fixture.makeTable("MWTRN.ADT", transactionTable(),
                           {
-                              {t("A"), i(1), {}, {}, 1.0},       // case with provider: filled
-                              {t("A"), i(1), {}, t(""), 1.0},    // empty provider: filled
+                              {t("A"), i(1), {}, {}, 1.0},        // case with provider: filled
+                              {t("A"), i(1), {}, t(""), 1.0},     // empty provider: filled
                               {t("A"), i(1), {}, t("KEEP"), 1.0}, // filled: untouched
-                              {t("B"), i(9), {}, {}, 1.0},       // no case row: untouched
-                              {t("C"), i(2), {}, {}, 1.0},       // case with null provider: still null
+                              {t("B"), i(9), {}, {}, 1.0},        // no case row: untouched
+                              {t("C"), i(2), {}, {}, 1.0}, // case with null provider: still null
                           });
         fixture.makeTable("MWCAS.ADT", caseTable(),
                           {{t("A"), i(1), t("DR1")}, {t("C"), i(2), {}}, {t("B"), i(8), t("DR2")}});
-        fixture.makeTable("MWALL.ADT", allowedTable(),
-                          {{t("A"), 0.0}, {t("B"), {}}, {t("C"), 12.5}, {t("D"), 0.0}, {t("E"), {}}});
+        fixture.makeTable(
+            "MWALL.ADT", allowedTable(),
+            {{t("A"), 0.0}, {t("B"), {}}, {t("C"), 12.5}, {t("D"), 0.0}, {t("E"), {}}});
         if (GetParam().dictionary)
             fixture.makeDictionary({"MWTRN", "MWCAS", "MWALL"});
     }
-    std::unique_ptr<store::Connection> connect()
-    {
+    std::unique_ptr<store::Connection> connect() {
         return GetParam().dictionary ? fixture.connectDictionary() : fixture.connectFolder();
     }
-    std::string tableName(const std::string& name)
-    {
+    std::string tableName(const std::string& name) {
         return GetParam().dictionary ? name : fixture.file(name);
     }
     StoreFixture fixture;
@@ -69,14 +70,12 @@ protected:
 
 } // namespace
 
-TEST(RepairStatementTextTest, TheTwoStatementsHaveTheirLengths)
-{
+TEST(RepairStatementTextTest, TheTwoStatementsHaveTheirLengths) {
     EXPECT_EQ(kDeleteZeroAllowed.size(), 37u);
     EXPECT_EQ(kFillProvider.size(), 262u);
 }
 
-TEST_P(StatementTest, DeleteZeroAllowedKeepsNullAmounts)
-{
+TEST_P(StatementTest, DeleteZeroAllowedKeepsNullAmounts) {
     auto connection = connect();
     auto statement = connection->prepare(kDeleteZeroAllowed);
     statement->execute();
@@ -88,8 +87,7 @@ TEST_P(StatementTest, DeleteZeroAllowedKeepsNullAmounts)
     EXPECT_EQ(statement->recordCount(), 0) << "a second run finds nothing";
 }
 
-TEST_P(StatementTest, FillProviderTouchesOnlyBlankProvidersWithACase)
-{
+TEST_P(StatementTest, FillProviderTouchesOnlyBlankProvidersWithACase) {
     auto connection = connect();
     auto statement = connection->prepare(kFillProvider);
     statement->execute();
@@ -99,8 +97,7 @@ TEST_P(StatementTest, FillProviderTouchesOnlyBlankProvidersWithACase)
     EXPECT_EQ(statement->recordCount(), 1) << "the case with a null provider matches every time";
 }
 
-TEST_P(StatementTest, RunsWhileTheTableIsOpenInACursor)
-{
+TEST_P(StatementTest, RunsWhileTheTableIsOpenInACursor) {
     auto connection = connect();
     auto table = connection->openTable(tableName("MWTRN.ADT"));
     auto cursor = table->openCursor("idxProvider");
@@ -112,11 +109,14 @@ TEST_P(StatementTest, RunsWhileTheTableIsOpenInACursor)
     EXPECT_EQ(cursor->first(10).size(), 5u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, StatementTest, ::testing::Values(StoreKind{"folder", false}, StoreKind{"dictionary", true}),
-                         [](const ::testing::TestParamInfo<StoreKind>& kind) { return std::string(kind.param.name); });
+INSTANTIATE_TEST_SUITE_P(Stores, StatementTest,
+                         ::testing::Values(StoreKind{"folder", false},
+                                           StoreKind{"dictionary", true}),
+                         [](const ::testing::TestParamInfo<StoreKind>& kind) {
+                             return std::string(kind.param.name);
+                         });
 
-TEST(StatementRulesTest, CountsAndErrors)
-{
+TEST(StatementRulesTest, CountsAndErrors) {
     StoreFixture fixture;
     fixture.makeTable("MWALL.ADT", allowedTable(), {{t("A"), 0.0}, {t("B"), 1.0}});
     auto connection = fixture.connectFolder();
@@ -134,11 +134,13 @@ TEST(StatementRulesTest, CountsAndErrors)
     notRun->execute();
     EXPECT_EQ(notRun->recordCount(), 0);
 
-    auto quoted = connection->prepare("Update \"MWALL.ADT\" Set \"MWALL.ADT\".Amount = 3 Where Amount = 1");
+    auto quoted =
+        connection->prepare("Update \"MWALL.ADT\" Set \"MWALL.ADT\".Amount = 3 Where Amount = 1");
     quoted->execute();
     EXPECT_EQ(quoted->recordCount(), 1);
 
-    auto insert = connection->prepare("Insert Into MWALL(\"Chart Number\", Amount) Values ('Z', 0)");
+    auto insert =
+        connection->prepare("Insert Into MWALL(\"Chart Number\", Amount) Values ('Z', 0)");
     insert->execute();
     EXPECT_EQ(insert->recordCount(), 1);
 
@@ -154,8 +156,7 @@ TEST(StatementRulesTest, CountsAndErrors)
 
 // Regression: each statement of a text committed on its own, so a failing second statement
 // left the first one's rows deleted.
-TEST(StatementRulesTest, ATextOfSeveralStatementsAppliesWholeOrNotAtAll)
-{
+TEST(StatementRulesTest, ATextOfSeveralStatementsAppliesWholeOrNotAtAll) {
     StoreFixture fixture;
     fixture.makeTable("MWALL.ADT", allowedTable(), {{t("A"), 0.0}, {t("B"), 1.0}});
     auto connection = fixture.connectFolder();
@@ -168,8 +169,7 @@ TEST(StatementRulesTest, ATextOfSeveralStatementsAppliesWholeOrNotAtAll)
 
 // Regression: a dictionary table kept in a file of another name could be opened but not named
 // in a statement ("no such table").
-TEST(StatementRulesTest, ADictionaryNameForAFileOfAnotherNameWorksInStatements)
-{
+TEST(StatementRulesTest, ADictionaryNameForAFileOfAnotherNameWorksInStatements) {
     StoreFixture fixture;
     store::TableDefinition allowed = allowedTable();
     allowed.name = "ALLOW24";
@@ -183,22 +183,25 @@ TEST(StatementRulesTest, ADictionaryNameForAFileOfAnotherNameWorksInStatements)
     auto remove = connection->prepare(testkit::withLineBreaks(testkit::deleteZeroAllowedLines()));
     remove->execute();
     EXPECT_EQ(remove->recordCount(), 2);
-    auto qualified = connection->prepare("Update MWALL Set MWALL.Amount = 7 Where MWALL.Amount = 1");
+    auto qualified =
+        connection->prepare("Update MWALL Set MWALL.Amount = 7 Where MWALL.Amount = 1");
     qualified->execute();
     EXPECT_EQ(qualified->recordCount(), 1);
 }
 
-TEST(StatementRulesTest, AtMostTenTablesAreAttached)
-{
+TEST(StatementRulesTest, AtMostTenTablesAreAttached) {
     StoreFixture fixture;
     std::string names;
     for (int n = 0; n < 11; ++n) {
         const std::string name = "T" + std::to_string(n);
-        fixture.makeTable(name + ".ADT", {name, {Column{"Amount", ColumnKind::Money, 0}}, {}, 1252}, {{1.0}});
+        fixture.makeTable(name + ".ADT", {name, {Column{"Amount", ColumnKind::Money, 0}}, {}, 1252},
+                          {{1.0}});
         names += (n ? ", " : "") + name;
     }
     auto connection = fixture.connectFolder();
-    EXPECT_NO_THROW(connection->prepare("Select count(*) From T0, T1, T2, T3, T4, T5, T6, T7, T8, T9")->execute());
+    EXPECT_NO_THROW(
+        connection->prepare("Select count(*) From T0, T1, T2, T3, T4, T5, T6, T7, T8, T9")
+            ->execute());
     try {
         connection->prepare("Select count(*) From " + names);
         FAIL();

@@ -34,9 +34,11 @@ public:
                    const std::vector<std::vector<store::Value>>& rows = {});
     // A dictionary MWDDF.ADD listing `tables` (file NAME.ADT beside it), user "user" with
     // password "secret", made at the cheapest hash cost.
-    void makeDictionary(const std::vector<std::string>& tables, const std::string& fileName = "MWDDF.ADD");
+    void makeDictionary(const std::vector<std::string>& tables,
+                        const std::string& fileName = "MWDDF.ADD");
     std::unique_ptr<store::Connection> connectFolder() const;
-    std::unique_ptr<store::Connection> connectDictionary(const std::string& fileName = "MWDDF.ADD") const;
+    std::unique_ptr<store::Connection>
+    connectDictionary(const std::string& fileName = "MWDDF.ADD") const;
 
 private:
     QTemporaryDir m_dir;

@@ -9,8 +9,7 @@ using store::Value;
 
 namespace {
 
-std::vector<std::vector<Value>> threeRows()
-{
+std::vector<std::vector<Value>> threeRows() {
     return {
         {std::string("C1"), std::int64_t{1}, Value{}, std::string("P1"), 10.0},
         {std::string("C2"), std::int64_t{2}, Value{}, std::string(""), 0.0},
@@ -26,10 +25,10 @@ protected:
 
 } // namespace
 
-TEST_F(TableTest, OpensByPathWithOrWithoutExtensionAndGivesColumns)
-{
+TEST_F(TableTest, OpensByPathWithOrWithoutExtensionAndGivesColumns) {
     auto connection = fixture.connectFolder();
-    for (const std::string& name : {fixture.file("MWTRN.ADT"), fixture.file("mwtrn.adt"), fixture.file("MWTRN")}) {
+    for (const std::string& name :
+         {fixture.file("MWTRN.ADT"), fixture.file("mwtrn.adt"), fixture.file("MWTRN")}) {
         auto table = connection->openTable(name);
         EXPECT_EQ(table->name(), "MWTRN") << name;
         ASSERT_EQ(table->columns().size(), 5u);
@@ -43,16 +42,19 @@ TEST_F(TableTest, OpensByPathWithOrWithoutExtensionAndGivesColumns)
 
 // The key columns of an index come from its CREATE INDEX text when the store wrote it, and from
 // SQLite for any other form, such as one another program added with a sort order or collation.
-TEST_F(TableTest, IndexKeysOfEveryFormOfIndex)
-{
+TEST_F(TableTest, IndexKeysOfEveryFormOfIndex) {
     {
         sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open_v2(fixture.file("MWTRN.ADT").c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-        EXPECT_EQ(sqlite3_exec(db,
-                               "CREATE INDEX byCase ON MWTRN(\"Case Number\" DESC, [Chart Number] COLLATE NOCASE); "
-                               "CREATE INDEX \"by,odd\" ON MWTRN ( \"Amount\" , \"Attending Provider\" )",
-                               nullptr, nullptr, nullptr),
-                  SQLITE_OK);
+        ASSERT_EQ(
+            sqlite3_open_v2(fixture.file("MWTRN.ADT").c_str(), &db, SQLITE_OPEN_READWRITE, nullptr),
+            SQLITE_OK);
+        EXPECT_EQ(
+            sqlite3_exec(db,
+                         "CREATE INDEX byCase ON MWTRN(\"Case Number\" DESC, [Chart Number] "
+                         "COLLATE NOCASE); "
+                         "CREATE INDEX \"by,odd\" ON MWTRN ( \"Amount\" , \"Attending Provider\" )",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
         sqlite3_close(db);
     }
     auto connection = fixture.connectFolder();
@@ -63,14 +65,15 @@ TEST_F(TableTest, IndexKeysOfEveryFormOfIndex)
     EXPECT_EQ(table->indexKey("Primary"), (std::vector<int>{0, 1}));
 }
 
-TEST_F(TableTest, ReadsInsertsUpdatesAndRemoves)
-{
+TEST_F(TableTest, ReadsInsertsUpdatesAndRemoves) {
     auto connection = fixture.connectFolder();
     auto table = connection->openTable(fixture.file("MWTRN.ADT"));
     EXPECT_EQ(rowsText({table->read(2)}), "2:'C2'|2|2|''|0");
 
-    const store::Row inserted = table->insert({std::string("C4"), std::int64_t{7}, std::int64_t{99}, Value{}, std::int64_t{5}});
-    EXPECT_EQ(rowsText({inserted}), "4:'C4'|7|4|null|5") << "AutoInc filled, money taken from an integer";
+    const store::Row inserted = table->insert(
+        {std::string("C4"), std::int64_t{7}, std::int64_t{99}, Value{}, std::int64_t{5}});
+    EXPECT_EQ(rowsText({inserted}), "4:'C4'|7|4|null|5")
+        << "AutoInc filled, money taken from an integer";
 
     const store::Row updated = table->update(4, {{3, std::string("DR1")}, {2, std::int64_t{1000}}});
     EXPECT_EQ(rowsText({updated}), "4:'C4'|7|4|'DR1'|5") << "AutoInc never written";
@@ -81,8 +84,7 @@ TEST_F(TableTest, ReadsInsertsUpdatesAndRemoves)
     EXPECT_EQ(again.id, 5) << "row ids are not reused";
 }
 
-TEST_F(TableTest, RefusesValuesItsColumnsDoNotTakeAndLeavesTheRowUnchanged)
-{
+TEST_F(TableTest, RefusesValuesItsColumnsDoNotTakeAndLeavesTheRowUnchanged) {
     auto connection = fixture.connectFolder();
     auto table = connection->openTable(fixture.file("MWTRN.ADT"));
     struct Case {
@@ -113,13 +115,14 @@ TEST_F(TableTest, RefusesValuesItsColumnsDoNotTakeAndLeavesTheRowUnchanged)
         }
         EXPECT_EQ(rowsText({table->read(1)}), before) << c.name;
     }
-    EXPECT_EQ(rowsText({table->update(1, {{3, std::string("ABCDE")}})}), "1:'C1'|1|1|'ABCDE'|10") << "width exactly";
-    EXPECT_THROW(table->insert({std::string("123456789"), Value{}, Value{}, Value{}, Value{}}), store::StoreError);
+    EXPECT_EQ(rowsText({table->update(1, {{3, std::string("ABCDE")}})}), "1:'C1'|1|1|'ABCDE'|10")
+        << "width exactly";
+    EXPECT_THROW(table->insert({std::string("123456789"), Value{}, Value{}, Value{}, Value{}}),
+                 store::StoreError);
     EXPECT_EQ(table->openCursor("")->count(), 3) << "a refused insert adds nothing";
 }
 
-TEST_F(TableTest, TextBytesAreStoredUnchanged)
-{
+TEST_F(TableTest, TextBytesAreStoredUnchanged) {
     auto connection = fixture.connectFolder();
     auto table = connection->openTable(fixture.file("MWTRN.ADT"));
     const std::string bytes = "\xC9t\xE9\xFF\x80"; // 1252 bytes, no valid UTF-8
@@ -127,14 +130,15 @@ TEST_F(TableTest, TextBytesAreStoredUnchanged)
     EXPECT_EQ(std::get<std::string>(table->read(row.id).values[0]), bytes);
 }
 
-TEST_F(TableTest, MissingRowsAreReported)
-{
+TEST_F(TableTest, MissingRowsAreReported) {
     auto connection = fixture.connectFolder();
     auto table = connection->openTable(fixture.file("MWTRN.ADT"));
     auto other = connection->openTable(fixture.file("MWTRN.ADT"));
     other->remove(2);
     for (auto action : {+[](store::Table& t) { t.read(2); }, +[](store::Table& t) { t.remove(2); },
-                        +[](store::Table& t) { t.update(2, {{0, std::string("X")}}); }}) {
+                        +[](store::Table& t) {
+                            t.update(2, {{0, std::string("X")}});
+                        }}) {
         try {
             action(*table);
             ADD_FAILURE();

@@ -12,9 +12,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-ToolProcessRun runToolProcess(const QStringList& arguments, const QByteArray& input, ToolOutput output,
-                              long fileSizeLimit)
-{
+ToolProcessRun runToolProcess(const QStringList& arguments, const QByteArray& input,
+                              ToolOutput output, long fileSizeLimit) {
     std::vector<QByteArray> texts{QByteArray(BRENLO_STORE_TOOL)};
     for (const QString& argument : arguments)
         texts.push_back(QFile::encodeName(argument));
@@ -26,7 +25,8 @@ ToolProcessRun runToolProcess(const QStringList& arguments, const QByteArray& in
     int in[2], out[2], err[2];
     if (::pipe(in) != 0 || ::pipe(out) != 0 || ::pipe(err) != 0)
         return {};
-    const bool closedPipe = output == ToolOutput::ClosedPipe || output == ToolOutput::ClosedPipeSignalIgnored;
+    const bool closedPipe =
+        output == ToolOutput::ClosedPipe || output == ToolOutput::ClosedPipeSignalIgnored;
     if (closedPipe)
         ::close(out[0]); // nobody will ever read: the first write meets a closed pipe
     const pid_t pid = ::fork();
@@ -48,7 +48,8 @@ ToolProcessRun runToolProcess(const QStringList& arguments, const QByteArray& in
         std::signal(SIGPIPE, output == ToolOutput::ClosedPipeSignalIgnored ? SIG_IGN : SIG_DFL);
         if (fileSizeLimit > 0) {
             std::signal(SIGXFSZ, SIG_IGN); // a write past the limit then fails with EFBIG
-            const rlimit limit{static_cast<rlim_t>(fileSizeLimit), static_cast<rlim_t>(fileSizeLimit)};
+            const rlimit limit{static_cast<rlim_t>(fileSizeLimit),
+                               static_cast<rlim_t>(fileSizeLimit)};
             ::setrlimit(RLIMIT_FSIZE, &limit);
         }
         ::execv(argv[0], argv.data());
@@ -61,7 +62,8 @@ ToolProcessRun runToolProcess(const QStringList& arguments, const QByteArray& in
     std::size_t written = 0;
     const auto oldPipe = std::signal(SIGPIPE, SIG_IGN);
     while (written < static_cast<std::size_t>(input.size())) {
-        const ssize_t n = ::write(in[1], input.constData() + written, static_cast<std::size_t>(input.size()) - written);
+        const ssize_t n = ::write(in[1], input.constData() + written,
+                                  static_cast<std::size_t>(input.size()) - written);
         if (n <= 0)
             break;
         written += static_cast<std::size_t>(n);
@@ -85,7 +87,8 @@ ToolProcessRun runToolProcess(const QStringList& arguments, const QByteArray& in
             char buffer[65536];
             const ssize_t n = ::read(open[i].fd, buffer, sizeof buffer);
             if (n > 0) {
-                (open[i].fd == err[0] ? run.err : run.out).append(buffer, static_cast<std::size_t>(n));
+                (open[i].fd == err[0] ? run.err : run.out)
+                    .append(buffer, static_cast<std::size_t>(n));
                 ++i;
             } else {
                 ::close(open[i].fd);

@@ -29,8 +29,7 @@ constexpr int kTransactions = 300;
 // the parent can act while the child holds what it took.
 class Child {
 public:
-    Child(std::function<void()> take, bool waitForRelease)
-    {
+    Child(std::function<void()> take, bool waitForRelease) {
         if (::pipe(m_answer) != 0 || ::pipe(m_release) != 0)
             throw std::runtime_error("pipe");
         m_pid = ::fork();
@@ -59,15 +58,13 @@ public:
     Child(const Child&) = delete;
     Child& operator=(const Child&) = delete;
 
-    int answer()
-    {
+    int answer() {
         int code = -2;
         if (::read(m_answer[0], &code, sizeof code) != static_cast<ssize_t>(sizeof code))
             code = -2;
         return code;
     }
-    void release()
-    {
+    void release() {
         if (m_pid <= 0)
             return;
         ::close(m_release[1]);
@@ -82,8 +79,7 @@ private:
     int m_release[2] = {-1, -1};
 };
 
-template <typename Call> int codeOf(Call&& call)
-{
+template <typename Call> int codeOf(Call&& call) {
     try {
         call();
         return 0;
@@ -99,39 +95,39 @@ struct StoreKind {
 
 class TwoProcessTest : public ::testing::TestWithParam<StoreKind> {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         std::vector<std::vector<Value>> transactions;
         std::vector<std::vector<Value>> cases;
         for (int k = 0; k < kTransactions; ++k) {
             const std::string chart = "C" + std::to_string(k);
             // Every third transaction has no provider; its case assigns one.
-            transactions.push_back({chart, std::int64_t{1}, Value{}, k % 3 == 0 ? Value{} : Value{std::string("P1")},
+            transactions.push_back({chart, std::int64_t{1}, Value{},
+                                    k % 3 == 0 ? Value{} : Value{std::string("P1")},
                                     static_cast<double>(k)});
             cases.push_back({chart, std::int64_t{1}, std::string("DOC")});
         }
         fixture.makeTable("MWTRN.ADT", transactionTable(), transactions);
         fixture.makeTable("MWCAS.ADT", caseTable(), cases);
         fixture.makeTable("MWALL.ADT", allowedTable(),
-                          {{std::string("A"), 0.0}, {std::string("B"), 5.0}, {std::string("C"), 0.0}, {std::string("D"), Value{}}});
+                          {{std::string("A"), 0.0},
+                           {std::string("B"), 5.0},
+                           {std::string("C"), 0.0},
+                           {std::string("D"), Value{}}});
         fixture.makeDictionary({"MWTRN", "MWCAS", "MWALL"});
     }
-    std::unique_ptr<store::Connection> connect() const
-    {
+    std::unique_ptr<store::Connection> connect() const {
         return GetParam().dictionary ? fixture.connectDictionary() : fixture.connectFolder();
     }
-    std::unique_ptr<store::Table> open(store::Connection& connection, const std::string& name) const
-    {
+    std::unique_ptr<store::Table> open(store::Connection& connection,
+                                       const std::string& name) const {
         return connection.openTable(GetParam().dictionary ? name : fixture.file(name));
     }
     // Every row of a table as one text, read on a connection of its own.
-    std::string contents(const std::string& name) const
-    {
+    std::string contents(const std::string& name) const {
         auto connection = connect();
         return rowsText(open(*connection, name)->openCursor("")->first(kTransactions * 2));
     }
-    std::int64_t run(store::Connection& connection, const std::string& sql) const
-    {
+    std::int64_t run(store::Connection& connection, const std::string& sql) const {
         auto statement = connection.prepare(sql);
         statement->execute();
         return statement->recordCount();
@@ -141,8 +137,7 @@ protected:
 
 } // namespace
 
-TEST_P(TwoProcessTest, AnotherProcessWritesWhileThisOneBrowsesMidTable)
-{
+TEST_P(TwoProcessTest, AnotherProcessWritesWhileThisOneBrowsesMidTable) {
     auto connection = connect();
     auto table = open(*connection, "MWTRN.ADT");
     auto cursor = table->openCursor("idxProvider");
@@ -156,7 +151,8 @@ TEST_P(TwoProcessTest, AnotherProcessWritesWhileThisOneBrowsesMidTable)
             auto transactions = open(*other, "MWTRN.ADT");
             transactions->update(middle, {{0, std::string("POSTED")}});
             transactions->insert({std::string("NEW"), std::int64_t{1}, Value{}, Value{}, 1.0});
-            if (run(*other, kDeleteZeroAllowed) != 2 || run(*other, kFillProvider) != kTransactions / 3)
+            if (run(*other, kDeleteZeroAllowed) != 2 ||
+                run(*other, kFillProvider) != kTransactions / 3)
                 throw std::runtime_error("unexpected counts");
         },
         false);
@@ -170,8 +166,7 @@ TEST_P(TwoProcessTest, AnotherProcessWritesWhileThisOneBrowsesMidTable)
     EXPECT_EQ(cursor->count(), kTransactions + 1);
 }
 
-TEST_P(TwoProcessTest, ARowLockedInAnotherProcessRefusesEachStatementWholeUntilReleased)
-{
+TEST_P(TwoProcessTest, ARowLockedInAnotherProcessRefusesEachStatementWholeUntilReleased) {
     struct Case {
         const char* statement;
         const char* table;
@@ -205,7 +200,8 @@ TEST_P(TwoProcessTest, ARowLockedInAnotherProcessRefusesEachStatementWholeUntilR
             EXPECT_STREQ(error.what(), "The record is locked by another user");
         }
         EXPECT_EQ(contents(table), before) << "a refused statement changed rows";
-        EXPECT_EQ(codeOf([&] { statement->execute(); }), store::ErrRecordLocked) << "refused again while held";
+        EXPECT_EQ(codeOf([&] { statement->execute(); }), store::ErrRecordLocked)
+            << "refused again while held";
 
         holder.release();
         statement->execute();
@@ -214,8 +210,7 @@ TEST_P(TwoProcessTest, ARowLockedInAnotherProcessRefusesEachStatementWholeUntilR
     }
 }
 
-TEST_P(TwoProcessTest, ALockOfTheStatementsOwnConnectionDoesNotStopIt)
-{
+TEST_P(TwoProcessTest, ALockOfTheStatementsOwnConnectionDoesNotStopIt) {
     auto connection = connect();
     auto allowed = open(*connection, "MWALL.ADT");
     allowed->lock(1); // the operator's own edit of a row the statement deletes
@@ -231,5 +226,8 @@ TEST_P(TwoProcessTest, ALockOfTheStatementsOwnConnectionDoesNotStopIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, TwoProcessTest,
-                         ::testing::Values(StoreKind{"Folder", false}, StoreKind{"Dictionary", true}),
-                         [](const ::testing::TestParamInfo<StoreKind>& kind) { return std::string(kind.param.name); });
+                         ::testing::Values(StoreKind{"Folder", false},
+                                           StoreKind{"Dictionary", true}),
+                         [](const ::testing::TestParamInfo<StoreKind>& kind) {
+                             return std::string(kind.param.name);
+                         });

@@ -21,8 +21,7 @@ public:
     bool refuse = false;
 
 protected:
-    void closeEvent(QCloseEvent* event) override
-    {
+    void closeEvent(QCloseEvent* event) override {
         ++closeRequests;
         if (refuse)
             event->ignore();
@@ -32,8 +31,7 @@ protected:
 };
 
 // Pumps events until the window has seen `requests` close requests, for two seconds at most.
-bool waitForCloseRequests(const RefusingWindow& window, int requests)
-{
+bool waitForCloseRequests(const RefusingWindow& window, int requests) {
     QElapsedTimer clock;
     clock.start();
     while (window.closeRequests < requests && clock.elapsed() < 2000)
@@ -50,8 +48,7 @@ class CloseOnSignalTest : public ::testing::TestWithParam<SignalCase> {};
 
 } // namespace
 
-TEST_P(CloseOnSignalTest, ClosesTheWindowOrLeavesItOpenWhenTheCloseIsRefused)
-{
+TEST_P(CloseOnSignalTest, ClosesTheWindowOrLeavesItOpenWhenTheCloseIsRefused) {
     RefusingWindow window;
     window.show();
     const CloseOnSignal bridge(&window);
@@ -68,6 +65,9 @@ TEST_P(CloseOnSignalTest, ClosesTheWindowOrLeavesItOpenWhenTheCloseIsRefused)
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, CloseOnSignalTest,
-                         ::testing::Values(SignalCase{SIGTERM, "SIGTERM"}, SignalCase{SIGINT, "SIGINT"},
+                         ::testing::Values(SignalCase{SIGTERM, "SIGTERM"},
+                                           SignalCase{SIGINT, "SIGINT"},
                                            SignalCase{SIGHUP, "SIGHUP"}),
-                         [](const ::testing::TestParamInfo<SignalCase>& signal) { return std::string(signal.param.name); });
+                         [](const ::testing::TestParamInfo<SignalCase>& signal) {
+                             return std::string(signal.param.name);
+                         });

@@ -14,8 +14,7 @@ namespace {
 
 class WinPathTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         root = dir.path().toStdString();
         std::filesystem::create_directories(root + "/Data/Practice1");
@@ -33,8 +32,7 @@ protected:
 
 } // namespace
 
-TEST_F(WinPathTest, ResolvesSeparatorsAndCase)
-{
+TEST_F(WinPathTest, ResolvesSeparatorsAndCase) {
     struct Case {
         std::string windows;
         std::string native;
@@ -54,8 +52,7 @@ TEST_F(WinPathTest, ResolvesSeparatorsAndCase)
         EXPECT_EQ(winpath::toNative(c.windows), c.native) << c.windows;
 }
 
-TEST_F(WinPathTest, DriveLettersMapThroughTheDriveMap)
-{
+TEST_F(WinPathTest, DriveLettersMapThroughTheDriveMap) {
     winpath::setDriveMap({{'c', root + "/Data"}, {'D', root}});
     EXPECT_EQ(winpath::driveMap().count('C'), 1u);
     EXPECT_EQ(winpath::toNative("C:\\PRACTICE1\\MWTRN.ADT"), root + "/Data/Practice1/MWTRN.ADT");
@@ -67,8 +64,7 @@ TEST_F(WinPathTest, DriveLettersMapThroughTheDriveMap)
     EXPECT_EQ(unmapped.substr(unmapped.size() - 5), "/E:/x") << "kept as a folder name";
 }
 
-TEST_F(WinPathTest, RelativePathsStartAtTheCurrentFolder)
-{
+TEST_F(WinPathTest, RelativePathsStartAtTheCurrentFolder) {
     const auto previous = std::filesystem::current_path();
     std::filesystem::current_path(root + "/Data");
     EXPECT_EQ(winpath::toNative("practice1\\mwtrn.adt"), root + "/Data/Practice1/MWTRN.ADT");
@@ -77,8 +73,7 @@ TEST_F(WinPathTest, RelativePathsStartAtTheCurrentFolder)
     std::filesystem::current_path(previous);
 }
 
-TEST_F(WinPathTest, ExistenceTestsTellFilesFromFolders)
-{
+TEST_F(WinPathTest, ExistenceTestsTellFilesFromFolders) {
     struct Case {
         std::string path;
         bool file;
@@ -96,15 +91,15 @@ TEST_F(WinPathTest, ExistenceTestsTellFilesFromFolders)
     }
 }
 
-TEST_F(WinPathTest, AnsiBytesBecomeUtf8NamesAndMatchWithoutCase)
-{
+TEST_F(WinPathTest, AnsiBytesBecomeUtf8NamesAndMatchWithoutCase) {
     std::filesystem::create_directories(root + "/\xC3\xA9tudes"); // "études" in UTF-8
-    EXPECT_EQ(winpath::toNative(root + "\\\xC9TUDES"), root + "/\xC3\xA9tudes") << "1252 byte 0xC9 is \"É\"";
-    EXPECT_EQ(winpath::toNative(root + "\\\xE9t\\new"), root + "/\xC3\xA9t/new") << "a missing name, converted";
+    EXPECT_EQ(winpath::toNative(root + "\\\xC9TUDES"), root + "/\xC3\xA9tudes")
+        << "1252 byte 0xC9 is \"É\"";
+    EXPECT_EQ(winpath::toNative(root + "\\\xE9t\\new"), root + "/\xC3\xA9t/new")
+        << "a missing name, converted";
 }
 
-TEST_F(WinPathTest, ATrailByteThatLooksLikeABackslashDoesNotSeparate)
-{
+TEST_F(WinPathTest, ATrailByteThatLooksLikeABackslashDoesNotSeparate) {
     const testkit::ScopedCodePage japanese(932);
     std::filesystem::create_directories(root + "/\xE8\xA1\xA8/sub"); // U+8868 in UTF-8
     // In code page 932 U+8868 is 0x95 0x5C: its trail byte is the backslash's byte.

@@ -31,9 +31,8 @@ TEST_F(RealWindowTest, FirstShowCentresTheWindowByItsOuterSizeAndShowsTheRegistr
         // made smaller by the frame and placed again, frame and all.
         ASSERT_TRUE(waitUntil([&] { return XdoTool::outerGeometry(window) == outer; }))
             << "the frame stands at " << XdoTool::outerGeometry(window).x() << ","
-            << XdoTool::outerGeometry(window).y() << " "
-            << XdoTool::outerGeometry(window).width() << "x"
-            << XdoTool::outerGeometry(window).height();
+            << XdoTool::outerGeometry(window).y() << " " << XdoTool::outerGeometry(window).width()
+            << "x" << XdoTool::outerGeometry(window).height();
         const QMargins frame = form->windowHandle()->frameMargins();
         EXPECT_FALSE(frame.isNull()) << "the window manager draws no frame";
         EXPECT_EQ(form->frameGeometry(), outer);

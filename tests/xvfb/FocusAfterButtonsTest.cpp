@@ -29,8 +29,7 @@ void PrintTo(const FocusCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class FocusAfterButton : public RealWindowTest,
-                         public ::testing::WithParamInterface<FocusCase> {
+class FocusAfterButton : public RealWindowTest, public ::testing::WithParamInterface<FocusCase> {
 protected:
     QPushButton* buttonOf(Press press) const {
         switch (press) {

@@ -36,7 +36,8 @@ TEST_F(RealWindowTest, RewriteThePathsThenRunBothRepairs) {
     // The list names the practices under .../OldServer; .../NewServer is the same folder, so
     // the rewritten paths still name the practices.
     const std::string root = makeSampleRoot("OldServer", 3, 300);
-    ASSERT_TRUE(QFile::link(QString::fromStdString(root), QString::fromStdString(fx.path("NewServer"))));
+    ASSERT_TRUE(
+        QFile::link(QString::fromStdString(root), QString::fromStdString(fx.path("NewServer"))));
     const QString list = QString::fromStdString(root + "/MWDBLIST.ADT");
     const QString pathsQuery = "SELECT \"Data Path\" FROM MWDBLIST ORDER BY rowid";
     const QStringList pathsBefore = SqliteShell::lines(list, pathsQuery);
@@ -56,8 +57,8 @@ TEST_F(RealWindowTest, RewriteThePathsThenRunBothRepairs) {
     typeText("NewServer");
     ASSERT_TRUE(waitUntil([&] {
         return form->Edit2->text() == "oldserver" && form->Edit3->text() == "NewServer";
-    })) << "typed: '" << form->Edit2->text().toStdString() << "', '"
-        << form->Edit3->text().toStdString() << "'";
+    })) << "typed: '"
+        << form->Edit2->text().toStdString() << "', '" << form->Edit3->text().toStdString() << "'";
 
     clickOn(form->Button1);
     ASSERT_TRUE(waitUntil([&] { return form->AdsTable1->eof() && form->Button1->isEnabled(); }))
@@ -80,14 +81,18 @@ TEST_F(RealWindowTest, RewriteThePathsThenRunBothRepairs) {
     const QString allowed = practice + "/MWALL.ADT";
     const QString transactions = practice + "/MWTRN.ADT";
     const QString withCases = "ATTACH '" + practice + "/MWCAS.ADT' AS c; ";
-    const int zeroAmounts = SqliteShell::count(allowed, "SELECT count(*) FROM MWALL WHERE Amount = 0");
-    const int nullAmounts = SqliteShell::count(allowed, "SELECT count(*) FROM MWALL WHERE Amount IS NULL");
+    const int zeroAmounts =
+        SqliteShell::count(allowed, "SELECT count(*) FROM MWALL WHERE Amount = 0");
+    const int nullAmounts =
+        SqliteShell::count(allowed, "SELECT count(*) FROM MWALL WHERE Amount IS NULL");
     const int allAmounts = SqliteShell::count(allowed, "SELECT count(*) FROM MWALL");
     const int blankWithCase = SqliteShell::count(
         transactions, withCases + "SELECT count(*) FROM MWTRN t WHERE " + kBlankWithCase);
-    const int blankWithoutCase = SqliteShell::count(
-        transactions, "SELECT count(*) FROM MWTRN WHERE \"Attending Provider\" IS NULL OR "
-                      "\"Attending Provider\" = ''") - blankWithCase;
+    const int blankWithoutCase =
+        SqliteShell::count(transactions,
+                           "SELECT count(*) FROM MWTRN WHERE \"Attending Provider\" IS NULL OR "
+                           "\"Attending Provider\" = ''") -
+        blankWithCase;
     ASSERT_GT(zeroAmounts, 0);
     ASSERT_GT(nullAmounts, 0);
     ASSERT_GT(blankWithCase, 0);
@@ -98,19 +103,22 @@ TEST_F(RealWindowTest, RewriteThePathsThenRunBothRepairs) {
     // "Del 0 Allows", its box closed by a click on OK.
     boxes->closeNextBy(ModalBoxCloser::Way::Click);
     clickOn(form->Button4);
-    ASSERT_TRUE(waitUntil([&] { return boxes->texts().size() == 1 && !QApplication::activeModalWidget(); }))
-        << "no \"Done\" box closed";
+    ASSERT_TRUE(waitUntil([&] {
+        return boxes->texts().size() == 1 && !QApplication::activeModalWidget();
+    })) << "no \"Done\" box closed";
     EXPECT_EQ(boxes->texts().at(0), QString("Done. %1").arg(zeroAmounts));
     EXPECT_EQ(boxes->captions().at(0), QApplication::applicationName());
     EXPECT_EQ(SqliteShell::count(allowed, "SELECT count(*) FROM MWALL WHERE Amount = 0"), 0);
-    EXPECT_EQ(SqliteShell::count(allowed, "SELECT count(*) FROM MWALL WHERE Amount IS NULL"), nullAmounts);
+    EXPECT_EQ(SqliteShell::count(allowed, "SELECT count(*) FROM MWALL WHERE Amount IS NULL"),
+              nullAmounts);
     EXPECT_EQ(SqliteShell::count(allowed, "SELECT count(*) FROM MWALL"), allAmounts - zeroAmounts);
 
     // "Blank Phys.", its box closed by the Return key.
     boxes->closeNextBy(ModalBoxCloser::Way::ReturnKey);
     clickOn(form->Button5);
-    ASSERT_TRUE(waitUntil([&] { return boxes->texts().size() == 2 && !QApplication::activeModalWidget(); }))
-        << "no second \"Done\" box closed";
+    ASSERT_TRUE(waitUntil([&] {
+        return boxes->texts().size() == 2 && !QApplication::activeModalWidget();
+    })) << "no second \"Done\" box closed";
     EXPECT_EQ(boxes->texts().at(1), QString("Done. %1").arg(blankWithCase));
     EXPECT_TRUE(form->Button4->isEnabled());
     EXPECT_TRUE(form->Button5->isEnabled());
@@ -124,10 +132,13 @@ TEST_F(RealWindowTest, RewriteThePathsThenRunBothRepairs) {
     const QString caseProvider = "(SELECT k.\"Assigned Provider\" FROM c.MWCAS k WHERE "
                                  "k.\"Chart Number\" = t.\"Chart Number\" AND k.\"Case Number\" = "
                                  "t.\"Case Number\")";
-    EXPECT_EQ(SqliteShell::count(snapshot, compare + kBlankWithCase + " AND a.\"Attending Provider\" IS NOT " +
-                                               caseProvider), 0);
-    EXPECT_EQ(SqliteShell::count(snapshot, compare + "NOT (" + kBlankWithCase +
-                                               ") AND a.\"Attending Provider\" IS NOT t.\"Attending Provider\""),
+    EXPECT_EQ(SqliteShell::count(snapshot, compare + kBlankWithCase +
+                                               " AND a.\"Attending Provider\" IS NOT " +
+                                               caseProvider),
+              0);
+    EXPECT_EQ(SqliteShell::count(
+                  snapshot, compare + "NOT (" + kBlankWithCase +
+                                ") AND a.\"Attending Provider\" IS NOT t.\"Attending Provider\""),
               0);
     EXPECT_EQ(SqliteShell::count(snapshot, "ATTACH '" + transactions +
                                                "' AS now; SELECT (SELECT count(*) FROM MWTRN) - "

@@ -32,9 +32,9 @@ QStringList shownCharts(const TDBGrid* grid) {
 
 // The first `n` chart numbers of a practice's transactions in the natural (row id) order.
 QStringList storedCharts(const std::string& practice, int n) {
-    return SqliteShell::lines(QString::fromStdString(practice + "/MWTRN.ADT"),
-                              QString("SELECT \"Chart Number\" FROM MWTRN ORDER BY rowid LIMIT %1")
-                                  .arg(n));
+    return SqliteShell::lines(
+        QString::fromStdString(practice + "/MWTRN.ADT"),
+        QString("SELECT \"Chart Number\" FROM MWTRN ORDER BY rowid LIMIT %1").arg(n));
 }
 
 // The cells whose text is wider than its column leaves room for, as "title: text": the item
@@ -43,10 +43,12 @@ QStringList storedCharts(const std::string& practice, int n) {
 QStringList cellsCutShort(const TDBGrid* grid) {
     QStringList cut;
     const QFontMetrics metrics(grid->font());
-    const int margin = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1) + 1;
+    const int margin =
+        2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1) + 1;
     for (int row = 0; row < grid->shownRowCount(); ++row)
         for (int column = 0; column < grid->columnCount(); ++column)
-            if (metrics.horizontalAdvance(grid->cellText(row, column)) > grid->columnWidth(column) - margin)
+            if (metrics.horizontalAdvance(grid->cellText(row, column)) >
+                grid->columnWidth(column) - margin)
                 cut << grid->columnTitle(column) + ": " + grid->cellText(row, column);
     return cut;
 }
@@ -57,7 +59,8 @@ int darkPixelsInIndicator(const TDBGrid* grid, const QImage& screen) {
     const QPoint topLeft = grid->cellArea()->mapToGlobal(cell.topLeft());
     int dark = 0;
     for (int y = topLeft.y() + 1; y < topLeft.y() + cell.height() - 1; ++y)
-        for (int x = topLeft.x() - TGridIndicatorHeader::IndicatorWidth + 1; x < topLeft.x() - 1; ++x)
+        for (int x = topLeft.x() - TGridIndicatorHeader::IndicatorWidth + 1; x < topLeft.x() - 1;
+             ++x)
             if (qGray(screen.pixel(x, y)) < 96)
                 ++dark;
     return dark;
@@ -91,7 +94,8 @@ TEST_F(RealWindowTest, OpenListMoveToPracticesAndChooseTheLastPrimaryItem) {
     ASSERT_TRUE(waitUntil([&] { return form->AdsTable2->active(); })) << "no practice opened";
     // The connect path is the list's path as NormalizeDataPath gives it: upper case, with a
     // final backslash, and no dictionary in that folder.
-    EXPECT_EQ(QString::fromStdString(form->AdsConnection2->connectPath()), (paths[1] + "\\").toUpper());
+    EXPECT_EQ(QString::fromStdString(form->AdsConnection2->connectPath()),
+              (paths[1] + "\\").toUpper());
     ASSERT_TRUE(waitUntil([&] { return form->DBGrid2->shownRowCount() > 3; }));
     const int shown = form->DBGrid2->shownRowCount();
     EXPECT_EQ(shownCharts(form->DBGrid2), storedCharts(root + "/PRACTICE2", shown));
@@ -103,8 +107,10 @@ TEST_F(RealWindowTest, OpenListMoveToPracticesAndChooseTheLastPrimaryItem) {
     ASSERT_TRUE(waitUntil([&] {
         return form->DBGrid1->currentShownRow() == 2 && form->AdsTable2->active() &&
                shownCharts(form->DBGrid2) == storedCharts(root + "/PRACTICE3", shown);
-    })) << "the Down key did not open PRACTICE3: " << form->AdsConnection2->connectPath();
-    EXPECT_EQ(QString::fromStdString(form->AdsConnection2->connectPath()), paths[2].toUpper() + "MWDDF.ADD");
+    })) << "the Down key did not open PRACTICE3: "
+        << form->AdsConnection2->connectPath();
+    EXPECT_EQ(QString::fromStdString(form->AdsConnection2->connectPath()),
+              paths[2].toUpper() + "MWDDF.ADD");
     screenshot("practice-transactions");
 
     // The last "Primary" item: the transactions in the Primary order, on the last row.
@@ -127,12 +133,14 @@ TEST_F(RealWindowTest, OpenListMoveToPracticesAndChooseTheLastPrimaryItem) {
     EXPECT_EQ(current.section('|', 0, 1), last.section('|', 0, 1));
     EXPECT_EQ(current.section('|', 3), last.section('|', 3)) << "entry number";
     ASSERT_TRUE(waitUntil([&] { return form->DBGrid2->currentShownRow() >= 0; }));
-    EXPECT_EQ(form->DBGrid2->cellText(form->DBGrid2->currentShownRow(), 0), last.section('|', 0, 0));
+    EXPECT_EQ(form->DBGrid2->cellText(form->DBGrid2->currentShownRow(), 0),
+              last.section('|', 0, 0));
     EXPECT_EQ(form->DBGrid2->currentShownRow(), form->DBGrid2->shownRowCount() - 1)
         << "the last row stands at the bottom of the grid";
     const QImage shot = screenshot("last-primary-item");
     EXPECT_EQ(cellsCutShort(form->DBGrid2), QStringList()) << "cells too wide for their column";
-    EXPECT_EQ(form->DBGrid2->rowIndicator(form->DBGrid2->currentShownRow()), TGridIndicator::Current);
+    EXPECT_EQ(form->DBGrid2->rowIndicator(form->DBGrid2->currentShownRow()),
+              TGridIndicator::Current);
     EXPECT_GT(darkPixelsInIndicator(form->DBGrid2, shot), 0)
         << "no arrow beside the current row on screen";
     EXPECT_TRUE(boxes->texts().isEmpty()) << boxes->texts().join("; ").toStdString();

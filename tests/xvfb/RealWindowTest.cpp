@@ -41,8 +41,8 @@ void RealWindowTest::SetUp() {
 void RealWindowTest::TearDown() {
     form.reset();
     QApplication::processEvents();
-    EXPECT_EQ(boxes->forcedCloses(), 0) << "boxes real input did not close: "
-                                        << boxes->toolErrors().join("; ").toStdString();
+    EXPECT_EQ(boxes->forcedCloses(), 0)
+        << "boxes real input did not close: " << boxes->toolErrors().join("; ").toStdString();
     boxes.reset();
 }
 
@@ -88,8 +88,8 @@ bool RealWindowTest::waitUntil(const std::function<bool()>& done, int timeoutMs)
 }
 
 QImage RealWindowTest::screenshot(const QString& name) {
-    static const QString folder = QString(BRENLO_SCREENSHOT_DIR) + "/" +
-                                  (XdoTool::windowManagerRuns() ? "openbox" : "bare");
+    static const QString folder =
+        QString(BRENLO_SCREENSHOT_DIR) + "/" + (XdoTool::windowManagerRuns() ? "openbox" : "bare");
     QDir().mkpath(folder);
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
     QString testName = test ? QString("%1.%2-").arg(test->test_suite_name(), test->name()) : "";
@@ -114,10 +114,9 @@ std::string RealWindowTest::makeSampleRoot(const std::string& folder, int practi
     file.write(QByteArray::fromStdString(samplePassword + "\n"));
     file.close();
     XdoTool::run(BRENLO_STORE_TOOL,
-                 {"sample", QString::fromStdString(root), "--practices",
-                  QString::number(practices), "--transactions", QString::number(transactions),
-                  "--seed", "5", "--password-file", QString::fromStdString(passwordFile),
-                  "--fast-hash"});
+                 {"sample", QString::fromStdString(root), "--practices", QString::number(practices),
+                  "--transactions", QString::number(transactions), "--seed", "5", "--password-file",
+                  QString::fromStdString(passwordFile), "--fast-hash"});
     fx.writeRegistry(root);
     return root;
 }
