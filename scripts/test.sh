@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Builds Brenlo and runs every test: first a normal build, then a second build with
-# AddressSanitizer and UndefinedBehaviorSanitizer. Exits non-zero on the first failure.
+# Checks the sources' format, builds Brenlo (warnings are errors) and runs every test: first a
+# normal build, then a second build with AddressSanitizer and UndefinedBehaviorSanitizer.
+# Exits non-zero on the first failure.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 bash scripts/install-deps.sh
+bash scripts/check-format.sh
 jobs=$(nproc)
 
 run_suite() {
