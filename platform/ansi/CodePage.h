@@ -55,4 +55,19 @@ std::string toAnsi(const QString& text);
 std::string upperAscii(std::string_view text);
 char upperAscii(char letter);
 
+// The ASCII classes of a byte, never by locale: a Latin-1 locale would count 0xE9 as a letter
+// and 0xA0 as a space. Names, drive letters, numbers and the blanks of statements use these.
+constexpr bool isAsciiLetter(unsigned char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+constexpr bool isAsciiDigit(unsigned char c) {
+    return c >= '0' && c <= '9';
+}
+constexpr bool isAsciiAlnum(unsigned char c) {
+    return isAsciiLetter(c) || isAsciiDigit(c);
+}
+constexpr bool isAsciiSpace(unsigned char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
 } // namespace ansi

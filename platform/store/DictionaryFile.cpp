@@ -6,8 +6,6 @@
 #include "store/Store.h"
 #include "store/TableNames.h"
 
-#include <cctype>
-
 #include <sys/stat.h>
 
 namespace store {

@@ -6,8 +6,6 @@
 #include "store/LocalTable.h"
 #include "winpath/WinPath.h"
 
-#include <cctype>
-
 #include <sys/stat.h>
 
 namespace store {
@@ -20,7 +18,7 @@ bool isSeparator(char c) {
 
 bool isAbsoluteWindowsPath(std::string_view path) {
     return (!path.empty() && isSeparator(path[0])) ||
-           (path.size() >= 2 && std::isalpha(static_cast<unsigned char>(path[0])) &&
+           (path.size() >= 2 && ansi::isAsciiLetter(static_cast<unsigned char>(path[0])) &&
             path[1] == ':');
 }
 

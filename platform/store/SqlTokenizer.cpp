@@ -2,14 +2,12 @@
 
 #include "ansi/CodePage.h"
 
-#include <cctype>
-
 namespace store {
 
 namespace {
 
 bool isWordByte(unsigned char c) {
-    return std::isalnum(c) || c == '_' || c == '$' || c >= 0x80;
+    return ansi::isAsciiAlnum(c) || c == '_' || c == '$' || c >= 0x80;
 }
 
 // The end of a quoted stretch that starts at `start` and closes with `close`; a doubled
@@ -63,9 +61,9 @@ std::vector<SqlToken> tokenizeSql(std::string_view sql) {
         const auto c = static_cast<unsigned char>(sql[i]);
         std::size_t end = i + 1;
         SqlToken::Kind kind = SqlToken::Kind::Punctuation;
-        if (std::isspace(c)) {
+        if (ansi::isAsciiSpace(c)) {
             kind = SqlToken::Kind::Blank;
-            while (end < sql.size() && std::isspace(static_cast<unsigned char>(sql[end])))
+            while (end < sql.size() && ansi::isAsciiSpace(static_cast<unsigned char>(sql[end])))
                 ++end;
         } else if (c == '-' && i + 1 < sql.size() && sql[i + 1] == '-') {
             kind = SqlToken::Kind::Comment;
@@ -81,10 +79,10 @@ std::vector<SqlToken> tokenizeSql(std::string_view sql) {
         } else if (c == '"' || c == '`' || c == '[') {
             kind = SqlToken::Kind::QuotedName;
             end = quotedEnd(sql, i, c == '[' ? ']' : static_cast<char>(c));
-        } else if (std::isdigit(c)) {
+        } else if (ansi::isAsciiDigit(c)) {
             kind = SqlToken::Kind::Number;
             while (end < sql.size() &&
-                   (std::isalnum(static_cast<unsigned char>(sql[end])) || sql[end] == '.'))
+                   (ansi::isAsciiAlnum(static_cast<unsigned char>(sql[end])) || sql[end] == '.'))
                 ++end;
         } else if (isWordByte(c)) {
             kind = SqlToken::Kind::Word;

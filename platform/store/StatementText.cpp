@@ -5,7 +5,6 @@
 #include "store/TableNames.h"
 
 #include <algorithm>
-#include <cctype>
 #include <set>
 
 namespace store {

@@ -1,6 +1,6 @@
 #include "store/ValueRules.h"
 
-#include <cctype>
+#include "ansi/CodePage.h"
 
 namespace store {
 
@@ -12,7 +12,7 @@ bool isDateText(const std::string& text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (i == 4 || i == 7)
             continue;
-        if (!std::isdigit(static_cast<unsigned char>(text[i])))
+        if (!ansi::isAsciiDigit(static_cast<unsigned char>(text[i])))
             return false;
     }
     return true;

@@ -5,7 +5,6 @@
 #include <QString>
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -120,7 +119,8 @@ std::string toNative(std::string_view windowsPath) {
     std::string base;
     std::string_view rest = windowsPath;
     bool hasDrive = false;
-    if (rest.size() >= 2 && std::isalpha(static_cast<unsigned char>(rest[0])) && rest[1] == ':') {
+    if (rest.size() >= 2 && ansi::isAsciiLetter(static_cast<unsigned char>(rest[0])) &&
+        rest[1] == ':') {
         const char letter = ansi::upperAscii(rest[0]);
         const auto found = drives().find(letter);
         if (found != drives().end()) {
