@@ -7,6 +7,7 @@
 // file (SqlModelBench), and the main window's own figures (WindowBench). Peak memory is
 // measured in a fresh process for each. Offscreen. Run: bench_grid [benchmark options].
 #include "GridPractice.h"
+#include "ProcessStatus.h"
 #include "RatioReporter.h"
 #include "SqlModelBench.h"
 #include "WindowBench.h"
@@ -111,45 +112,18 @@ void registerAll() {
     windowbench::registerBenchmarks();
 }
 
-// The peak resident memory of this process image (getrusage's figure would keep the parent's
-// peak across the exec that started this probe).
-long peakKiB() {
-    long kib = 0;
-    if (std::FILE* status = std::fopen("/proc/self/status", "r")) {
-        char line[256];
-        while (std::fgets(line, sizeof line, status))
-            if (std::sscanf(line, "VmHWM: %ld kB", &kib) == 1)
-                break;
-        std::fclose(status);
-    }
-    return kib;
-}
-
-// Resident memory now, from /proc.
-long residentKiB() {
-    long kib = 0;
-    if (std::FILE* status = std::fopen("/proc/self/status", "r")) {
-        char line[256];
-        while (std::fgets(line, sizeof line, status))
-            if (std::sscanf(line, "VmRSS: %ld kB", &kib) == 1)
-                break;
-        std::fclose(status);
-    }
-    return kib;
-}
-
 // One round as the operator does it, in this fresh process: open, Ctrl+End, Ctrl+Home.
 int memoryProbe(std::int64_t rows) {
     GridWindow window(gridbench::practiceFolder(rows));
     GridWindow::idle();
-    const long before = residentKiB();
+    const long before = processStatusKiB("VmRSS");
     window.table().open();
     GridWindow::idle();
     window.key(Qt::Key_End, true);
     GridWindow::idle();
     window.key(Qt::Key_Home, true);
     GridWindow::idle();
-    std::printf("%ld %ld %ld\n", peakKiB(), before, residentKiB());
+    std::printf("%ld %ld %ld\n", processStatusKiB("VmHWM"), before, processStatusKiB("VmRSS"));
     return 0;
 }
 

@@ -1,5 +1,7 @@
 #include "SqlModelBench.h"
 
+#include "ProcessStatus.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -112,19 +114,7 @@ void registerBenchmarks(std::int64_t rows, const std::string& tableFile) {
 }
 
 int memoryProbe(const std::string& tableFile) {
-    auto status = [](const char* key) {
-        long kib = 0;
-        if (std::FILE* file = std::fopen("/proc/self/status", "r")) {
-            char line[256];
-            const std::string format = std::string(key) + ": %ld kB";
-            while (std::fgets(line, sizeof line, file))
-                if (std::sscanf(line, format.c_str(), &kib) == 1)
-                    break;
-            std::fclose(file);
-        }
-        return kib;
-    };
-    auto resident = [&] { return status("VmRSS"); };
+    auto resident = [&] { return processStatusKiB("VmRSS"); };
     SqlView view(tableFile);
     idle();
     const long before = resident();
@@ -136,7 +126,7 @@ int memoryProbe(const std::string& tableFile) {
     idle();
     const long after = resident();
     // VmHWM: the peak of this process image (getrusage's would keep the parent's across exec).
-    std::printf("%ld %ld %ld\n", before, after, status("VmHWM"));
+    std::printf("%ld %ld %ld\n", before, after, processStatusKiB("VmHWM"));
     return 0;
 }
 

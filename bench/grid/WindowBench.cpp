@@ -1,5 +1,7 @@
 #include "WindowBench.h"
 
+#include "ProcessStatus.h"
+
 #include "SampleStore.h"
 #include "SampleTables.h"
 #include "Unit1.h"
@@ -255,19 +257,6 @@ void rowChange(benchmark::State& state, std::int64_t transactions, bool ontoDict
         state.SkipWithError(("the practice did not open: " + window->boxes).c_str());
 }
 
-long statusKiB(const char* key) {
-    long kib = 0;
-    if (std::FILE* status = std::fopen("/proc/self/status", "r")) {
-        char line[256];
-        const std::string format = std::string(key) + ": %ld kB";
-        while (std::fgets(line, sizeof line, status))
-            if (std::sscanf(line, format.c_str(), &kib) == 1)
-                break;
-        std::fclose(status);
-    }
-    return kib;
-}
-
 } // namespace
 
 int dictionaryMemoryProbe() {
@@ -275,12 +264,12 @@ int dictionaryMemoryProbe() {
     // The peak is set back to what is resident now, so that the check of the first login
     // (its Argon2id memory) does not stand for the change measured.
     std::ofstream("/proc/self/clear_refs") << "5";
-    const long before = statusKiB("VmHWM");
-    if (before > statusKiB("VmRSS") + 1024)
+    const long before = processStatusKiB("VmHWM");
+    if (before > processStatusKiB("VmRSS") + 1024)
         return 1; // the peak could not be set back: no figure rather than a wrong one
     window->form->AdsTable1->first();
     idle();
-    const long peak = statusKiB("VmHWM");
+    const long peak = processStatusKiB("VmHWM");
     std::printf("%ld %ld\n", before, peak);
     return window->form->AdsTable2->active() ? 0 : 1;
 }
