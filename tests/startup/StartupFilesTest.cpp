@@ -3,7 +3,7 @@
 // file and the password file are refused with their message in the start-up error box; the
 // registry file is read as holding no value. Each read runs in a child under a time limit, so
 // that a read that blocks or never ends fails here.
-#include "ChildRun.h"
+#include "testkit/ChildRun.h"
 
 #include "Vantuk.h"
 #include "config/BrenloSettings.h"

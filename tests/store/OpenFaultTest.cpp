@@ -3,6 +3,7 @@
 // text naming the table; the folder's files are unchanged afterwards. Each attempt runs in a
 // child process, so that a lock or a process of another user is real.
 #include "StoreFixture.h"
+#include "testkit/ChildRun.h"
 
 #include "store/TableSchema.h"
 
@@ -106,6 +107,9 @@ enum class Attempt {
     StatementOnDictionary
 };
 
+// How long an attempt may take in its child before it counts as hung.
+constexpr int kChildSeconds = 60;
+
 struct Outcome {
     int code = -1;
     std::string text;
@@ -113,38 +117,24 @@ struct Outcome {
 
 // Runs `attempt` in a child process and gives what it raised there: the store's code and text,
 // code -2 and the text of any other exception, code 0 when it succeeded, code -3 when the child
-// ended without an answer.
+// ended without an answer or did not end within kChildSeconds.
 Outcome outcomeInChild(const std::function<void()>& attempt) {
-    int answer[2];
-    if (::pipe(answer) != 0)
-        return {};
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(answer[0]);
-        Outcome outcome{0, ""};
-        try {
-            attempt();
-        } catch (const store::StoreError& error) {
-            outcome = {error.code(), error.what()};
-        } catch (const std::exception& error) {
-            outcome = {-2, error.what()};
-        }
-        const std::string message = std::to_string(outcome.code) + "\n" + outcome.text;
-        (void)!::write(answer[1], message.data(), message.size());
-        ::_exit(0);
-    }
-    ::close(answer[1]);
-    std::string message;
-    char buffer[512];
-    for (ssize_t got; (got = ::read(answer[0], buffer, sizeof buffer)) > 0;)
-        message.append(buffer, static_cast<std::size_t>(got));
-    ::close(answer[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    const auto newline = message.find('\n');
-    if (newline == std::string::npos)
-        return {-3, "the child gave no answer, status " + std::to_string(status)};
-    return {std::stoi(message.substr(0, newline)), message.substr(newline + 1)};
+    const auto message = runInChild(
+        [&]() -> std::string {
+            try {
+                attempt();
+                return "0\n";
+            } catch (const store::StoreError& error) {
+                return std::to_string(error.code()) + "\n" + error.what();
+            } catch (const std::exception& error) {
+                return "-2\n" + std::string(error.what());
+            }
+        },
+        kChildSeconds);
+    if (!message)
+        return {-3, "the child gave no answer"};
+    const auto newline = message->find('\n');
+    return {std::stoi(message->substr(0, newline)), message->substr(newline + 1)};
 }
 
 // The attempt, run in a child process (as the unprivileged user "nobody" when asked and this

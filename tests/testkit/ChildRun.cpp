@@ -1,4 +1,4 @@
-#include "ChildRun.h"
+#include "testkit/ChildRun.h"
 
 #include <cerrno>
 #include <chrono>
