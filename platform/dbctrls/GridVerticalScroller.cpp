@@ -124,14 +124,9 @@ void TGridVerticalScroller::refine() {
         if (rows <= 0)
             return;
         std::int64_t recNo = knownRecNo();
-        if (recNo <= 0 && dataSet->eof()) {
-            // The last row's place is the count: the moves from it go on from there.
-            recNo = rows;
-            m_knownBookmark = dataSet->bookmark();
-            m_knownRecNo = recNo;
-        }
         if (recNo <= 0) {
-            recNo = dataSet->recNo();
+            // The last row's place is the count: the moves from it go on from there.
+            recNo = dataSet->eof() ? rows : dataSet->recNo();
             if (recNo <= 0)
                 return;
             m_knownBookmark = dataSet->bookmark();
