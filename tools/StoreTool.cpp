@@ -59,11 +59,15 @@ std::string native(const QString& path) {
     return winpath::toNative(path.toStdString());
 }
 
-// Writes to standard output; a write that fails (a full disk, a closed pipe) is an error.
-void writeOut(const std::string& text) {
-    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size())
+// A write to standard output that failed (a full disk, a closed pipe) is an error.
+void checkWrittenOut(bool written) {
+    if (!written)
         throw std::runtime_error(std::string("Cannot write the rows to standard output: ") +
                                  std::strerror(errno));
+}
+
+void writeOut(const std::string& text) {
+    checkWrittenOut(std::fwrite(text.data(), 1, text.size(), stdout) == text.size());
 }
 
 int failed(const std::exception& error) {
@@ -281,9 +285,7 @@ int runDump(const QStringList& arguments) {
                 writeOut(line);
             }
         }
-        if (std::fflush(stdout) != 0)
-            throw std::runtime_error(std::string("Cannot write the rows to standard output: ") +
-                                     std::strerror(errno));
+        checkWrittenOut(std::fflush(stdout) == 0);
         return 0;
     } catch (const std::exception& error) {
         return failed(error);

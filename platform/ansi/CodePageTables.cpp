@@ -68,30 +68,33 @@ void remember(CodePageTables& t, char32_t c, std::string bytes) {
     t.encode.emplace(c, std::move(bytes));
 }
 
+// The page's bytes for the capital of `c` when that is another character the page holds in
+// `length` bytes; nullptr for a character without a capital, or with one held otherwise.
+const std::string* capitalBytes(const CodePageTables& t, char32_t c, std::size_t length) {
+    const char32_t capital = QChar::toUpper(c);
+    if (capital == c)
+        return nullptr;
+    const auto found = t.encode.find(capital);
+    return found != t.encode.end() && found->second.size() == length ? &found->second : nullptr;
+}
+
 void buildUpperCase(CodePageTables& t) {
     for (unsigned b = 0; b < 256; ++b) {
         t.upper[b] = static_cast<unsigned char>(b);
         const char32_t c = t.single[b];
         if (t.lead[b] || c == CodePageTables::kNone)
             continue;
-        const char32_t capital = QChar::toUpper(c);
-        if (capital == c)
-            continue;
-        const auto found = t.encode.find(capital);
-        if (found != t.encode.end() && found->second.size() == 1)
-            t.upper[b] = static_cast<unsigned char>(found->second[0]);
+        if (const std::string* capital = capitalBytes(t, c, 1))
+            t.upper[b] = static_cast<unsigned char>((*capital)[0]);
     }
     // A double-byte letter takes its capital only where that keeps the text's length: a
     // capital that the page holds in one byte (or not at all) leaves the letter as it is.
     for (const auto& [pair, c] : t.pairs) {
-        const char32_t capital = QChar::toUpper(c);
-        if (capital == c)
+        const std::string* capital = capitalBytes(t, c, 2);
+        if (!capital)
             continue;
-        const auto found = t.encode.find(capital);
-        if (found == t.encode.end() || found->second.size() != 2)
-            continue;
-        const auto lead = static_cast<unsigned char>(found->second[0]);
-        const auto trail = static_cast<unsigned char>(found->second[1]);
+        const auto lead = static_cast<unsigned char>((*capital)[0]);
+        const auto trail = static_cast<unsigned char>((*capital)[1]);
         t.upperPairs.emplace(pair, static_cast<std::uint16_t>(lead << 8 | trail));
     }
 }

@@ -33,8 +33,11 @@ QByteArray utf16le(const QString& text) {
 std::optional<std::uint32_t> readHex(QStringView text, qsizetype& pos, int maxDigits) {
     std::uint32_t number = 0;
     int digits = 0;
-    while (digits < maxDigits && pos < text.size() && hexDigit(text[pos]) >= 0) {
-        number = number * 16 + static_cast<std::uint32_t>(hexDigit(text[pos]));
+    while (digits < maxDigits && pos < text.size()) {
+        const int digit = hexDigit(text[pos]);
+        if (digit < 0)
+            break;
+        number = number * 16 + static_cast<std::uint32_t>(digit);
         ++digits;
         ++pos;
     }
