@@ -31,6 +31,12 @@ xcb_window_t windowOfFrameEvent(const xcb_generic_event_t* event) {
     }
 }
 
+// A window shown maximised, minimised or full screen keeps the place its state gives it.
+bool placedByItsState(const QWidget* window) {
+    return window->windowState() &
+           (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen);
+}
+
 } // namespace
 
 TScreenCentring::TScreenCentring(QWidget* window, QSize outerSize)
@@ -41,8 +47,7 @@ TScreenCentring::~TScreenCentring() {
 }
 
 void TScreenCentring::placeAtFirstShow() {
-    if (m_window->windowState() &
-        (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))
+    if (placedByItsState(m_window))
         return;
     // A platform that draws the frame itself knows it already; a window manager frames the
     // window only once it is mapped.
@@ -89,8 +94,7 @@ void TScreenCentring::place(QMargins frame) {
 void TScreenCentring::placeAgainIfTheFrameChanged() {
     if (!m_watching)
         return;
-    if (m_window->windowState() &
-        (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) {
+    if (placedByItsState(m_window)) {
         stopWatching();
         return;
     }
@@ -116,6 +120,11 @@ void TScreenCentring::stopWatching() {
 
 // Qt's own handling of an event comes first (it learns the frame from it), so the look at the
 // frame is queued behind it.
+void TScreenCentring::queueLookAtTheFrame() {
+    QMetaObject::invokeMethod(
+        this, [this] { placeAgainIfTheFrameChanged(); }, Qt::QueuedConnection);
+}
+
 bool TScreenCentring::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_window || watched == m_window->windowHandle()) {
         switch (event->type()) {
@@ -124,8 +133,7 @@ bool TScreenCentring::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::Resize:
         case QEvent::WindowActivate:
         case QEvent::WindowStateChange:
-            QMetaObject::invokeMethod(
-                this, [this] { placeAgainIfTheFrameChanged(); }, Qt::QueuedConnection);
+            queueLookAtTheFrame();
             break;
         default:
             break;
@@ -140,7 +148,6 @@ bool TScreenCentring::nativeEventFilter(const QByteArray& eventType, void* messa
         return false;
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
     if (windowOfFrameEvent(event) == static_cast<xcb_window_t>(m_window->internalWinId()))
-        QMetaObject::invokeMethod(
-            this, [this] { placeAgainIfTheFrameChanged(); }, Qt::QueuedConnection);
+        queueLookAtTheFrame();
     return false;
 }

@@ -34,6 +34,7 @@ private:
     std::optional<QMargins> reportedFrame(bool onceMapped) const;
     void place(QMargins frame);
     void placeAgainIfTheFrameChanged();
+    void queueLookAtTheFrame();
     void stopWatching();
 
     QWidget* m_window;
