@@ -82,7 +82,7 @@ LocalStatement::LocalStatement(std::string_view sql, const TableFileResolver& re
         } catch (const StoreError& error) {
             if (error.code() != ErrSql && error.code() != ErrNotAStoreFile)
                 SqliteDatabase::raiseFileError(error.code(), m_files[i],
-                                               m_db.handle() ? sqlite3_errmsg(m_db.handle()) : "");
+                                               sqlite3_errmsg(m_db.handle()));
         }
         if (inFile.empty())
             throw StoreError(ErrNotAStoreFile, "Not a table of this store: " + m_files[i]);

@@ -25,6 +25,7 @@ public:
     void lock(RowId id);
     void unlock(RowId id); // a row not held is no error
     bool isLocked(RowId id) const { return m_held.count(id) != 0; }
+    const std::string& path() const { return m_path; } // the lock file, NAME.ADT.lck
     // The table file this object locks rows of (device and inode, so that two spellings of
     // one path are one file); both 0 when the file could not be looked at.
     dev_t device() const { return m_device; }

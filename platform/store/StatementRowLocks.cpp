@@ -65,9 +65,9 @@ void StatementRowLocks::watch(const std::string& schema, const std::string& tabl
                               const std::string& nativePath) {
     const int index = static_cast<int>(m_files.size());
     File file;
-    file.lockPath = nativePath + ".lck";
     {
         const RecordLockFile identity(nativePath);
+        file.lockPath = identity.path();
         file.device = identity.device();
         file.inode = identity.inode();
     }
